@@ -1,0 +1,4 @@
+namespace qor {
+int qor_adv_main();
+}
+int main() { return qor::qor_adv_main(); }

@@ -1,0 +1,9 @@
+// qor_cus's start routine.
+#include "platform/platform.h"
+
+namespace qor {
+int qor_cus_main() {
+  plat::init();
+  plat::process_exit(211);
+}
+}  // namespace qor

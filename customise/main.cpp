@@ -1,0 +1,4 @@
+namespace qor {
+int qor_cus_main();
+}
+int main() { return qor::qor_cus_main(); }

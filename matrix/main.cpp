@@ -1,0 +1,4 @@
+namespace qor {
+int qor_mat_main();
+}
+int main() { return qor::qor_mat_main(); }

@@ -1,0 +1,357 @@
+// DOS files on Linux: handles of our own, DOS error codes, DOS names with
+// case-insensitive matching, positional transfers and device errors answered
+// through the critical-error handler.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kSeekError = 25;
+constexpr int kFailOnCritical = 83;
+
+constexpr int kFirstHandle = 5;  // 0..4 are DOS's standard devices
+constexpr int kMaxHandles = 40;
+
+// Critical-error codes of the device.
+constexpr int kWriteFault = 0x0A;
+constexpr int kReadFault = 0x0B;
+
+int g_fds[kMaxHandles] = {};
+bool g_fds_ready = false;
+CriticalHandler g_critical = nullptr;
+int g_injected_io_errors = 0;
+
+void fds_ready() {
+  if (g_fds_ready) return;
+  for (int& fd : g_fds) fd = -1;
+  g_fds_ready = true;
+}
+
+int fd_of(int16_t handle) {
+  fds_ready();
+  int i = handle - kFirstHandle;
+  if (i < 0 || i >= kMaxHandles) return -1;
+  return g_fds[i];
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool same_ignoring_case(const char* a, const std::string& b) {
+  size_t n = std::strlen(a);
+  if (n != b.size()) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The entry of dir whose name equals name without regard to case; the
+// smallest such name when several match, so the choice never depends on the
+// order of the directory.
+std::string case_match(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string best;
+  while (struct dirent* e = ::readdir(d)) {
+    if (!same_ignoring_case(e->d_name, name)) continue;
+    if (best.empty() || best > e->d_name) best = e->d_name;
+  }
+  ::closedir(d);
+  return best;
+}
+
+int map_errno(int e, const std::string& path) {
+  switch (e) {
+    case ENOENT: {
+      size_t slash = path.rfind('/');
+      if (slash == std::string::npos || slash == 0) return kFileNotFound;
+      return is_dir(path.substr(0, slash)) ? kFileNotFound : kPathNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    default: return kAccessDenied;
+  }
+}
+
+int take_handle(int fd, int& error) {
+  fds_ready();
+  for (int i = 0; i < kMaxHandles; ++i) {
+    if (g_fds[i] >= 0) continue;
+    g_fds[i] = fd;
+    return kFirstHandle + i;
+  }
+  ::close(fd);
+  error = kTooManyFiles;
+  return -1;
+}
+
+// Asks the user about a device error; true to try again.
+bool retry_after_device_error(int code) {
+  if (!g_critical) return false;
+  return g_critical(true, 2, "", code) == 1;
+}
+
+bool device_error_now(int e) {
+  if (g_injected_io_errors > 0) {
+    --g_injected_io_errors;
+    return true;
+  }
+  return e == EIO;
+}
+
+}  // namespace
+
+std::string resolve_name(const std::string& dos_name, bool for_create, int& error) {
+  std::string name = dos_name;
+  size_t nul = name.find('\0');
+  if (nul != std::string::npos) name.resize(nul);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) {
+    error = kFileNotFound;
+    return {};
+  }
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    error = kPathNotFound;
+    return {};
+  }
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  std::string device = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+  if (same_ignoring_case(device.c_str(), "NUL")) return "/dev/null";
+  if (exists(name)) return name;
+
+  // Walk the components, taking a case-insensitive match for any that does
+  // not exist as written.
+  std::string out;
+  size_t i = 0;
+  if (name[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  while (i <= name.size()) {
+    size_t j = name.find('/', i);
+    if (j == std::string::npos) j = name.size();
+    std::string part = name.substr(i, j - i);
+    bool last = j == name.size();
+    if (!part.empty()) {
+      std::string candidate = out + part;
+      if (!exists(candidate)) {
+        std::string m = (part == "." || part == "..") ? std::string() : case_match(out, part);
+        if (!m.empty()) {
+          candidate = out + m;
+        } else if (!(last && for_create)) {
+          if (last) {
+            error = kFileNotFound;
+            return name;  // the caller's open reports the error itself
+          }
+          error = kPathNotFound;
+          return {};
+        }
+      }
+      out = candidate;
+      if (!last) out += "/";
+    }
+    if (last) break;
+    i = j + 1;
+  }
+  return out;
+}
+
+int16_t file_open(const std::string& name, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    error = map_errno(errno, path);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  return static_cast<int16_t>(take_handle(fd, error));
+}
+
+int16_t file_create(const std::string& name, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, true, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = map_errno(errno, path);
+    return -1;
+  }
+  return static_cast<int16_t>(take_handle(fd, error));
+}
+
+void file_delete(const std::string& name, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  if (path.empty()) {
+    error = err;
+    return;
+  }
+  if (is_dir(path)) {
+    error = kAccessDenied;
+    return;
+  }
+  if (::unlink(path.c_str()) != 0) error = map_errno(errno, path);
+}
+
+void file_rename(const std::string& from, const std::string& to, int& error) {
+  int err = 0;
+  std::string a = resolve_name(from, false, err);
+  if (a.empty()) {
+    error = err;
+    return;
+  }
+  err = 0;
+  std::string b = resolve_name(to, true, err);
+  if (b.empty()) {
+    error = err;
+    return;
+  }
+  if (exists(b) && a != b) {
+    error = kAccessDenied;
+    return;
+  }
+  // renameat2 with RENAME_NOREPLACE closes the race between the test above
+  // and the rename; a file system without it gets the plain rename.
+  long r = ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), 1 /* RENAME_NOREPLACE */);
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS)) r = ::rename(a.c_str(), b.c_str());
+  if (r != 0) error = errno == EEXIST ? kAccessDenied : map_errno(errno, a);
+}
+
+void file_close(int16_t handle, int& error) {
+  int fd = fd_of(handle);
+  if (fd < 0) {
+    error = kInvalidHandle;
+    return;
+  }
+  ::close(fd);
+  g_fds[handle - kFirstHandle] = -1;
+}
+
+int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error) {
+  int fd = fd_of(handle);
+  if (fd < 0) {
+    error = kInvalidHandle;
+    return 0;
+  }
+  if (position < 0) {
+    error = kSeekError;
+    return 0;
+  }
+  int done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd, buffer + done, static_cast<size_t>(count - done), static_cast<off_t>(position) + done);
+    if (n > 0 && g_injected_io_errors == 0) {
+      done += static_cast<int>(n);
+      continue;
+    }
+    if (n == 0 && g_injected_io_errors == 0) break;  // end of file
+    if (n < 0 && errno == EINTR) continue;
+    if (device_error_now(n < 0 ? errno : EIO)) {
+      if (retry_after_device_error(kReadFault)) continue;
+      error = kFailOnCritical;
+      break;
+    }
+    error = map_errno(errno, "");
+    break;
+  }
+  return done;
+}
+
+int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count, int& error) {
+  int fd = fd_of(handle);
+  if (fd < 0) {
+    error = kInvalidHandle;
+    return 0;
+  }
+  if (position < 0) {
+    error = kSeekError;
+    return 0;
+  }
+  int done = 0;
+  while (done < count) {
+    ssize_t n = g_injected_io_errors ? -1
+                                     : ::pwrite(fd, buffer + done, static_cast<size_t>(count - done),
+                                                static_cast<off_t>(position) + done);
+    if (n > 0) {
+      done += static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR && !g_injected_io_errors) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) && !g_injected_io_errors)
+      break;  // a full disk: DOS reports a short write, not an error
+    if (device_error_now(n < 0 ? errno : EIO)) {
+      if (retry_after_device_error(kWriteFault)) continue;
+      error = kFailOnCritical;
+      break;
+    }
+    error = map_errno(errno, "");
+    break;
+  }
+  return done;
+}
+
+bool file_exists(const std::string& name) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  return !path.empty() && err == 0 && exists(path);
+}
+
+int64_t file_size(int16_t handle) {
+  int fd = fd_of(handle);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool file_is_regular(int16_t handle) {
+  int fd = fd_of(handle);
+  struct stat st;
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
+void inject_io_errors(int count) { g_injected_io_errors = count; }
+
+}  // namespace plat

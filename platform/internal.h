@@ -1,0 +1,37 @@
+// State shared by the files of the platform layer; nothing outside platform/
+// includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+struct DisplayState {
+  int rows = 25;        // rows shown
+  int long_rows = 50;   // rows of the long mode, 0 when there is none
+  bool mono = false;
+  int cursor_row = 25, cursor_col = 0;
+  int cursor_start = 6, cursor_end = 7;
+};
+DisplayState& display();
+
+// Line mode kept across processes.
+void load_line_mode();
+void save_line_mode();
+
+// Keyboard internals.
+void keyboard_init();       // loads QOR_KEYS in headless mode
+void drain_signal_keys();   // moves keys posted by signal handlers into the FIFO
+
+// Headless: writes QOR_SCREEN and QOR_SCREEN_CELLS.
+void write_headless_screen();
+
+// Exits through the hook or the process: the common tail of process_exit.
+[[noreturn]] void finish(int code);
+
+bool& headless_flag();
+
+std::string getenv_string(const char* name);
+
+}  // namespace plat

@@ -1,0 +1,125 @@
+// The BIOS key FIFO, the headless key file and the break keys.
+#include <signal.h>
+
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/keymap.h"
+#include "platform/platform.h"
+#include "platform/terminal.h"
+
+namespace plat {
+namespace {
+
+std::deque<uint16_t> g_fifo;
+OutOfKeysHook g_out_of_keys = nullptr;
+int g_break_checking = 1;
+
+// Written by the signal handlers, read by the FIFO routines.
+volatile sig_atomic_t g_pending_breaks = 0;
+volatile int16_t* g_break_flag = nullptr;
+
+void on_break_signal(int) {
+  g_pending_breaks = g_pending_breaks + 1;
+  if (g_break_flag) *g_break_flag = 1;
+}
+
+// The key-byte language of the keyboard macros: a byte other than 0 is that
+// key, 0 and a scan code an extended key (0 0 Ctrl-Break).
+void load_key_file(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "QOR_KEYS: cannot read %s\n", path.c_str());
+    return;
+  }
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c != 0) {
+      g_fifo.push_back(key_word_for_char(static_cast<uint8_t>(c)));
+      continue;
+    }
+    int scan = std::fgetc(f);
+    if (scan == EOF) break;
+    g_fifo.push_back(static_cast<uint16_t>(scan << 8));
+  }
+  std::fclose(f);
+}
+
+// Takes whatever the terminal has ready without waiting.
+void poll_terminal() {
+  if (headless()) return;
+  for (;;) {
+    int word = term::read_key(0);
+    if (word < 0) break;
+    g_fifo.push_back(static_cast<uint16_t>(word));
+  }
+}
+
+}  // namespace
+
+void drain_signal_keys() {
+  while (g_pending_breaks > 0) {
+    g_pending_breaks = g_pending_breaks - 1;
+    g_fifo.push_back(kCtrlBreakWord);
+  }
+}
+
+void keyboard_init() {
+  struct sigaction sa = {};
+  sa.sa_handler = on_break_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGQUIT, &sa, nullptr);
+  if (headless()) load_key_file(getenv_string("QOR_KEYS"));
+}
+
+int key_read() {
+  for (;;) {
+    drain_signal_keys();
+    if (g_fifo.empty()) poll_terminal();
+    if (!g_fifo.empty()) {
+      uint16_t w = g_fifo.front();
+      g_fifo.pop_front();
+      return w;
+    }
+    if (headless()) {
+      if (g_out_of_keys) {
+        g_out_of_keys();
+        continue;  // the hook may have pushed keys
+      }
+      write_headless_screen();
+      finish(3);
+    }
+    present();
+    int word = term::read_key(-1);
+    if (word >= 0) g_fifo.push_back(static_cast<uint16_t>(word));
+  }
+}
+
+int key_peek() {
+  drain_signal_keys();
+  if (g_fifo.empty()) poll_terminal();
+  if (g_fifo.empty()) return -1;
+  return g_fifo.front();
+}
+
+uint8_t key_shifts() { return 0; }
+
+void key_push(uint16_t word) { g_fifo.push_back(word); }
+
+void key_clear() {
+  g_fifo.clear();
+  g_pending_breaks = 0;
+}
+
+void set_out_of_keys_hook(OutOfKeysHook hook) { g_out_of_keys = hook; }
+
+int break_checking() { return g_break_checking; }
+void set_break_checking(int state) { g_break_checking = state ? 1 : 0; }
+
+void install_break_trap(int16_t* flag_word) { g_break_flag = flag_word; }
+void remove_break_trap() { g_break_flag = nullptr; }
+
+}  // namespace plat

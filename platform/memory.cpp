@@ -1,0 +1,116 @@
+// The DOS memory arena: paragraphs handed out first fit, as DOS's memory
+// control blocks did, so the largest free block and the memory gates of
+// the programs behave as they did on DOS.
+#include <cstdlib>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+// The arena starts at this segment, so no block has the linear address 0.
+constexpr uint32_t kBaseSegment = 0x1000;
+// Default free size: what DOS left a program on a 640 KB machine, enough for
+// every program and a direct child (more than 128,000 bytes).
+constexpr uint32_t kDefaultParagraphs = 0x9000;
+constexpr uint32_t kMaxParagraphs = 0xF000;
+constexpr int kNoMemory = 8;       // insufficient memory
+constexpr int kBadBlock = 9;       // invalid memory block address
+
+struct Block {
+  uint32_t start;  // paragraph offset in the arena
+  uint32_t size;   // paragraphs
+  bool used;
+};
+
+std::vector<uint8_t> g_bytes;
+std::vector<Block> g_blocks;
+bool g_ready = false;
+
+void setup(uint32_t paragraphs) {
+  if (paragraphs > kMaxParagraphs) paragraphs = kMaxParagraphs;
+  g_bytes.assign(static_cast<size_t>(paragraphs) * 16, 0);
+  g_blocks.clear();
+  if (paragraphs) g_blocks.push_back({0, paragraphs, false});
+  g_ready = true;
+}
+
+void ensure() {
+  if (g_ready) return;
+  uint32_t paragraphs = kDefaultParagraphs;
+  std::string v = getenv_string("QOR_DOS_FREE");
+  if (!v.empty()) {
+    char* end = nullptr;
+    unsigned long n = std::strtoul(v.c_str(), &end, 10);
+    if (end && *end == 0) paragraphs = n > kMaxParagraphs ? kMaxParagraphs : static_cast<uint32_t>(n);
+  }
+  setup(paragraphs);
+}
+
+}  // namespace
+
+void mem_reset(uint32_t paragraphs) { setup(paragraphs); }
+
+uint32_t mem_largest_free() {
+  ensure();
+  uint32_t best = 0;
+  for (const Block& b : g_blocks)
+    if (!b.used && b.size > best) best = b.size;
+  return best;
+}
+
+uint32_t mem_alloc(uint32_t paragraphs, int& error) {
+  ensure();
+  if (paragraphs == 0) paragraphs = 1;
+  for (size_t i = 0; i < g_blocks.size(); ++i) {
+    Block& b = g_blocks[i];
+    if (b.used || b.size < paragraphs) continue;
+    if (b.size > paragraphs) {
+      Block rest{b.start + paragraphs, b.size - paragraphs, false};
+      b.size = paragraphs;
+      g_blocks.insert(g_blocks.begin() + static_cast<long>(i) + 1, rest);
+    }
+    Block& got = g_blocks[i];
+    got.used = true;
+    std::fill(g_bytes.begin() + static_cast<long>(got.start) * 16,
+              g_bytes.begin() + static_cast<long>(got.start + got.size) * 16, 0);
+    return (kBaseSegment + got.start) * 16;
+  }
+  error = kNoMemory;
+  return 0;
+}
+
+int mem_free(uint32_t linear) {
+  ensure();
+  if (linear % 16 != 0 || linear / 16 < kBaseSegment) return kBadBlock;
+  uint32_t start = linear / 16 - kBaseSegment;
+  for (size_t i = 0; i < g_blocks.size(); ++i) {
+    if (g_blocks[i].start != start || !g_blocks[i].used) continue;
+    g_blocks[i].used = false;
+    // Join free neighbours, as DOS does when it next walks its chain.
+    if (i + 1 < g_blocks.size() && !g_blocks[i + 1].used) {
+      g_blocks[i].size += g_blocks[i + 1].size;
+      g_blocks.erase(g_blocks.begin() + static_cast<long>(i) + 1);
+    }
+    if (i > 0 && !g_blocks[i - 1].used) {
+      g_blocks[i - 1].size += g_blocks[i].size;
+      g_blocks.erase(g_blocks.begin() + static_cast<long>(i));
+    }
+    return 0;
+  }
+  return kBadBlock;
+}
+
+uint8_t* linear_ptr(uint32_t linear) {
+  ensure();
+  if (linear / 16 < kBaseSegment) return nullptr;
+  uint32_t offset = linear - kBaseSegment * 16;
+  for (const Block& b : g_blocks)
+    if (b.used && offset >= b.start * 16 && offset < (b.start + b.size) * 16)
+      return g_bytes.data() + offset;
+  return nullptr;
+}
+
+}  // namespace plat

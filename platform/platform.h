@@ -1,0 +1,156 @@
+// The platform layer: the only code that touches Linux or the terminal.
+//
+// It stands in for the PC and DOS: a text video array of 80 x 50 cells, the
+// hardware cursor, the BIOS key FIFO, a DOS memory arena counted in
+// paragraphs, DOS file handles with DOS error codes, the clock, the speaker
+// and the process exit.  Two backends draw the cells: the terminal (our own
+// writer on the alternate screen) and headless (keys from QOR_KEYS, the screen
+// written to QOR_SCREEN at exit).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// ---------------------------------------------------------------- start, end
+// Chooses the backend from the environment (QOR_KEYS set: headless) and sets
+// the display up.  Safe to call more than once.
+void init();
+bool headless();
+
+// Ends the process with the given exit status after handing the terminal
+// back (or writing the headless screen files).  Never returns.
+[[noreturn]] void process_exit(int code);
+
+// Tests replace the exit: the hook is called instead of ending the process and
+// must not return (tests throw from it).
+using ExitHook = void (*)(int code);
+void set_exit_hook(ExitHook hook);
+
+// ---------------------------------------------------------------- video
+constexpr int kCols = 80;
+constexpr int kMaxRows = 50;
+constexpr int kRowBytes = kCols * 2;
+constexpr int kVideoBytes = kMaxRows * kRowBytes;
+// Slack behind the last row, so that a clipped write past the screen never
+// leaves the array.
+constexpr int kVideoSlack = 8 * kRowBytes;
+
+// The cell array: character byte (code page 437) then attribute byte, rows
+// of 160 bytes without gaps, kVideoBytes + kVideoSlack bytes in all.
+uint8_t* video();
+
+// Rows the display shows now: 25, 43 or 50.
+int display_rows();
+// Rows of the long line mode: 0 when the display has no long mode (a
+// terminal of fewer than 43 rows), else 43 or 50.
+int display_long_rows();
+// Switches the shown rows (25, or the long mode).  The mode outlives the
+// process: the next program started sees the mode this one left.
+void set_display_rows(int rows);
+// The BIOS equipment word's video bits 4-5: 3 for a monochrome display.
+int equipment_video_bits();
+
+// Sends what changed on the screen to the terminal (headless: nothing).
+// Called before every wait for a key.
+void present();
+// Forgets what the terminal shows, so the next present() draws everything.
+void invalidate();
+
+// ---------------------------------------------------------------- cursor
+// 0-based row and column; a row at or below display_rows() hides the cursor.
+void set_cursor(int row, int column);
+void get_cursor(int& row, int& column);
+void set_cursor_shape(int start, int end);
+void get_cursor_shape(int& start, int& end);
+
+// ---------------------------------------------------------------- keyboard
+// BIOS key words: character in the low byte, scan code in the high byte.
+// key_read waits for a key (headless: none left ends the process with 3).
+int key_read();
+// The next key word without taking it, or -1 when none waits.
+int key_peek();
+// The shift-state byte (bit 4 Scroll Lock).
+uint8_t key_shifts();
+// Puts a key word at the end of the FIFO (the break handler, tests).
+void key_push(uint16_t word);
+// Tests: drops every key and sets the hook called when key_read finds the
+// FIFO empty in headless mode (instead of ending the process).
+using OutOfKeysHook = void (*)();
+void set_out_of_keys_hook(OutOfKeysHook hook);
+void key_clear();
+
+// The DOS Ctrl-Break checking setting, kept as a value.
+int break_checking();
+void set_break_checking(int state);
+
+// Ctrl-C and Ctrl-Break never end a program: while the trap is installed,
+// SIGINT and SIGQUIT put the Ctrl-Break word 0000h into the FIFO and set the
+// flag word; without it they do the same (the terminal is raw, so no key
+// produces them) but leave the flag alone.
+void install_break_trap(int16_t* flag_word);
+void remove_break_trap();
+
+// ---------------------------------------------------------------- DOS memory
+// An arena counted in paragraphs (16 bytes) with a first-fit allocator.
+// Linear addresses are segment x 16; the first block starts above 0, so 0
+// never names a block.
+uint32_t mem_largest_free();                     // paragraphs
+uint32_t mem_alloc(uint32_t paragraphs, int& error);  // linear address, 0 on failure
+int mem_free(uint32_t linear);                   // 0, or a DOS error code
+// A pointer to the byte at a linear address inside a block, or null.
+uint8_t* linear_ptr(uint32_t linear);
+// Tests: rebuilds the arena with the given free size in paragraphs.
+void mem_reset(uint32_t paragraphs);
+
+// ---------------------------------------------------------------- DOS files
+// Handles are small numbers of our own, never 0 and never a raw descriptor.
+// Every routine sets error to a DOS code on failure and leaves it alone on
+// success: 2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 6 invalid handle, 25 seek error, 83 failed after a
+// critical error.  Names are DOS names: trailing blanks are dropped, "\" and
+// "/" both separate directories, a drive letter is refused (3).
+int16_t file_open(const std::string& name, int& error);
+int16_t file_create(const std::string& name, int& error);
+void file_delete(const std::string& name, int& error);
+// Never replaces an existing file (5).
+void file_rename(const std::string& from, const std::string& to, int& error);
+void file_close(int16_t handle, int& error);
+// Positional transfers; the result is the count moved.  A negative position
+// is a seek error and moves nothing.  A full disk is a short write.
+int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error);
+int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count, int& error);
+bool file_exists(const std::string& name);
+// The Linux path a DOS name resolves to (case-insensitive fall-back applied),
+// or an empty string with error set.
+std::string resolve_name(const std::string& name, bool for_create, int& error);
+// The size in bytes of an open handle's file, or -1.
+int64_t file_size(int16_t handle);
+// True when the open handle is a regular file.
+bool file_is_regular(int16_t handle);
+
+// A device error (an I/O error of the disk) is answered by the library's
+// critical-error handler: disk is true with the drive number (0 = A), else
+// the device's 8-character name; code is the DOS critical-error code 0..12.
+// The handler answers 1 retry or 3 fail.
+using CriticalHandler = int (*)(bool disk, int drive, const char* device8, int code);
+void set_critical_handler(CriticalHandler handler);
+// Tests: makes the next n transfers on any handle fail as device errors.
+void inject_io_errors(int count);
+
+// ---------------------------------------------------------------- time, tone
+struct DateTime {
+  int year, month, day, weekday;  // weekday 0 = Sunday
+  int hour, minute, second, hundredths;
+};
+DateTime now();  // the local clock, or QOR_NOW
+// One speaker tone; the terminal rings its bell, headless counts the tones.
+void speaker_tone(int divisor, int duration);
+long tone_count();
+
+// ---------------------------------------------------------------- code page
+// The UTF-8 text of a code page 437 byte as a terminal shows it.
+const char* cp437_utf8(uint8_t byte);
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+// The terminal backend: our own row-diffing writer on the alternate screen
+// and a reader of the terminal's input bytes.  Only platform/ uses it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat::term {
+
+// Raw mode and the alternate screen; false when standard input and output
+// are not a terminal.
+bool open();
+// Hands the terminal back: main screen, cursor shown, cooked mode.  Safe to
+// call more than once.
+void close();
+// The terminal's size in rows and columns.
+void size(int& rows, int& columns);
+// Draws what changed since the last frame.
+void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col,
+             int cursor_start, int cursor_end, bool mono);
+// Forgets the last frame, so the next present() repaints everything.
+void invalidate();
+// Waits up to timeout_ms (negative: for ever) for a key; the key word, or -1.
+int read_key(int timeout_ms);
+void bell();
+
+// The bytes that hand the terminal back, written by the signal handlers
+// (async-signal-safe: a prepared buffer and tcsetattr only).
+void restore_from_signal();
+
+}  // namespace plat::term

@@ -1,0 +1,4 @@
+namespace qor {
+int qor_com_main();
+}
+int main() { return qor::qor_com_main(); }
