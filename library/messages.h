@@ -1,0 +1,49 @@
+// Notices, questions, the library's numbered events, the system error and
+// the error tone.  qor_com and qor_adv show boxes at the bottom right;
+// qor_mat, qor_cus and the modules use the bottom screen line.
+#pragma once
+
+#include <cstdint>
+
+namespace qor {
+
+// Set by every error tone; the next key read acts on it.
+extern int16_t error_pending;
+
+// Library events, turned into each build's own text.
+enum library_event : int {
+  event_internal_error = 0,   // window stack, failed printer write
+  event_cannot_create = 6,    // the disk output file cannot be created
+  event_read_error = 7,       // a unit read failed
+  event_write_error = 9,      // a unit write failed, or the disk is full
+  event_not_available = 26,   // an option that cannot be used now
+  event_no_module_help = 34,  // no help file for the program
+};
+
+// ---- main-menu side
+// Mode: bit value 1 keys from the BIOS, 2 error colours; (mode >> 2) & 3 the
+// wait: 0 press any key, 1 (Y/N), 2 (Y/N/<esc>), 3 none.
+int message_box(const char* text, int length, int mode);
+void show_message(int n);
+int ask_message_yes_no(int n);
+int ask_message_yes_no_esc(int n);
+void show_message_ref(int n);
+int ask_yes_no_ref(int n);
+
+// ---- module side
+void show_numbered_message(int n);
+int ask_message_as_question(int n);
+void report_read_error();
+void report_write_error();
+
+// ---- both
+// Posts a library event in the form of the program's build.
+void post_library_event(int event);
+void post_read_error();
+void post_disk_full();
+int memory_error_check(int flag);
+[[noreturn]] void system_error(int n);
+void beep_times(int n);
+void sound_tones();
+
+}  // namespace qor
