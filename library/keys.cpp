@@ -7,6 +7,8 @@ namespace qor {
 
 int16_t interrupt_mode = 1;
 int16_t last_key_code;
+macro_state_record macro_state;
+hot_key_context_record hot_key_context;
 
 namespace {
 bool g_scan_pending = false;
@@ -15,6 +17,10 @@ uint8_t g_scan = 0;
 
 void reset_key_reader() {
   g_scan_pending = false;
+  macro_state = macro_state_record{};
+  macro_state.ready = 1;
+  hot_key_context = hot_key_context_record{};
+  for (int i = 0; i < 9; ++i) hot_key_context.fkey_table[i] = kKeyAvailable;
   last_key_code = 0;
 }
 

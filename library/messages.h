@@ -33,6 +33,10 @@ int ask_yes_no_ref(int n);
 // ---- module side
 void show_numbered_message(int n);
 int ask_message_as_question(int n);
+int ask_on_line(int length, const char* text, bool use_reader);
+// "press any key to continue" at (row, column) when column < 80, the
+// pending-error check, then one key.
+void press_any_key_at(int row, int column, bool use_reader);
 void report_read_error();
 void report_write_error();
 
@@ -42,7 +46,8 @@ void post_library_event(int event);
 void post_read_error();
 void post_disk_full();
 int memory_error_check(int flag);
-[[noreturn]] void system_error(int n);
+// Shows the number and ends the program with exit value 0.
+void system_error(int n);
 void beep_times(int n);
 void sound_tones();
 

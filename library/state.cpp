@@ -12,6 +12,7 @@ launch_settings_record launch_settings;
 path_settings_record path_settings;
 pointer_settings_record pointer_settings;
 float tone_factor;
+bool monochrome_display;
 weight_setting_record weight_setting;
 char output_file_name[42];
 char output_line[kOutputLineLength + 4];
@@ -42,6 +43,7 @@ void reset_shared_state() {
   std::memset(&path_settings, 0, sizeof path_settings);
   std::memset(&pointer_settings, 0, sizeof pointer_settings);
   tone_factor = 0.0f;
+  monochrome_display = false;
   std::memset(&weight_setting, 0, sizeof weight_setting);
   std::memset(output_file_name, 0, sizeof output_file_name);
   std::memset(output_line, ' ', sizeof output_line);

@@ -111,6 +111,9 @@ extern pointer_settings_record pointer_settings;
 
 extern float tone_factor;
 
+// Set by the start-up when the display is monochrome.
+extern bool monochrome_display;
+
 struct weight_setting_record {
   uint8_t weight_on;
   uint8_t weight_on_copy;

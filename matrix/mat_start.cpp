@@ -1,9 +1,45 @@
 // qor_mat's start routine.
+#include "matrix/mat_start.h"
+
+#include "library/dos.h"
+#include "library/first_screen.h"
+#include "library/keys.h"
+#include "library/messages.h"
+#include "library/module_table.h"
+#include "library/options.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
 #include "platform/platform.h"
 
 namespace qor {
+
+void qor_mat_start() {
+  reset_shared_state();
+  variant.build = side::module;
+  variant.has_xspawn = false;
+  load_matrix_input_data();
+  load_program_table(false);
+  reset_key_reader();
+  interrupt_mode = 1;
+  set_fkey_mask(0x777);
+  uint32_t largest = largest_free_block();
+  take_dos_save_area(largest < kMatrixWorkParagraphs ? largest : kMatrixWorkParagraphs);
+  help_start = 1;
+  program_code = 28;
+  system_init();
+  if (window_save_area_size() < kMatrixWorkBytes) {
+    beep_times(1);
+    show_numbered_message(8);
+    terminate_program(program_code);
+  }
+}
+
 int qor_mat_main() {
   plat::init();
-  plat::process_exit(211);
+  qor_mat_start();
+  run_first_screen("qor_mat", 28);
+  return 0;
 }
+
 }  // namespace qor

@@ -72,7 +72,8 @@ void keyboard_init() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGQUIT, &sa, nullptr);
-  if (headless()) load_key_file(getenv_string("QOR_KEYS"));
+  std::string keys = getenv_string("QOR_KEYS");
+  if (headless() && !keys.empty()) load_key_file(keys);
 }
 
 int key_read() {

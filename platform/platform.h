@@ -18,6 +18,9 @@ namespace plat {
 // the display up.  Safe to call more than once.
 void init();
 bool headless();
+// Tests: the headless backend without a key file, the display showing
+// long_rows in its long mode (0: none) and starting at 25 rows.
+void init_headless(int long_rows = 50, bool mono = false);
 
 // Ends the process with the given exit status after handing the terminal
 // back (or writing the headless screen files).  Never returns.

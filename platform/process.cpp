@@ -84,6 +84,18 @@ void init() {
   keyboard_init();
 }
 
+void init_headless(int long_rows, bool mono) {
+  g_started = true;
+  g_headless = true;
+  DisplayState& d = display();
+  d = DisplayState{};
+  d.mono = mono;
+  d.long_rows = long_rows;
+  d.rows = 25;
+  keyboard_init();
+  key_clear();
+}
+
 void write_headless_screen() {
   const DisplayState& d = display();
   std::string path = getenv_string("QOR_SCREEN");

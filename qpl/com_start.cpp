@@ -1,9 +1,34 @@
 // qor_com's start routine.
+#include "library/first_screen.h"
+#include "library/keys.h"
+#include "library/module_table.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
 #include "platform/platform.h"
+#include "qpl/com_start.h"
 
 namespace qor {
+
+void qor_com_start() {
+  reset_shared_state();
+  load_command_language_data();
+  load_program_table(false);
+  reset_key_reader();
+  program_code = 27;
+  help_start = 1;
+  interrupt_mode = 1;
+  system_init();
+  alloc_window_save_area();
+  flush_input();
+  reset_windows();
+}
+
 int qor_com_main() {
   plat::init();
-  plat::process_exit(211);
+  qor_com_start();
+  run_first_screen("qor_com", 27);
+  return 0;
 }
+
 }  // namespace qor

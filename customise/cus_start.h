@@ -1,0 +1,13 @@
+#pragma once
+
+namespace qor {
+
+// The customiser leaves this much DOS memory free and takes exactly its
+// work space.
+constexpr unsigned kCustomiserReserveParagraphs = 2048;
+constexpr unsigned kCustomiserWorkParagraphs = 1560;
+
+void qor_cus_start();
+int qor_cus_main();
+
+}  // namespace qor

@@ -1,0 +1,441 @@
+#include "library/conf.h"
+
+#include <cstring>
+
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/module_table.h"
+#include "library/numbers.h"
+#include "library/output.h"
+#include "library/paths.h"
+#include "library/runlink.h"
+#include "library/screen.h"
+#include "library/startup.h"
+#include "library/state.h"
+
+namespace qor {
+
+const char kConfFileName[] = "conf_qor";
+
+namespace {
+
+constexpr char kCR = 0x0D;
+constexpr char kLF = 0x0A;
+constexpr int16_t kSeparatorFormFeed = 0x0C0D;
+constexpr int16_t kSeparatorLineFeed = 0x0A0D;
+
+// ---- number fields of config_line (columns 1-based)
+
+// Reads an I2/I4/I5 field at the moving column; the setting keeps its value
+// when the field does not parse or does not fit.
+void get_int16(int16_t& column, int width, int16_t& setting) { read_int_field(column, width, setting); }
+
+void get_int32(int16_t& column, int width, int32_t& setting) { conf_int4(column, width, setting); }
+
+// Writes a number right-aligned in its columns of config_line.
+void put_number(int column, int width, int32_t value) {
+  int16_t start = 0;
+  int16_t col = static_cast<int16_t>(column);
+  format_int(value, static_cast<int16_t>(width), start, col, 0x20);
+}
+
+void blank_record() { std::memset(config_line, ' ', kConfRecordLength); }
+
+int16_t clamp16(int16_t v, int16_t lo, int16_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The screen_lines bytes as the one word the file holds (6425 for 25/25).
+int16_t screen_lines_word() {
+  return static_cast<int16_t>(shared_state.screen_lines[0] | shared_state.screen_lines[1] << 8);
+}
+
+void set_screen_lines_word(int16_t w) {
+  shared_state.screen_lines[0] = static_cast<uint8_t>(w & 0xFF);
+  shared_state.screen_lines[1] = static_cast<uint8_t>((w >> 8) & 0xFF);
+}
+
+// The words of record 5, in their order.
+int16_t* record5_word(int i) {
+  shared_state_record& s = shared_state;
+  int16_t* const words[14] = {&s.scratch_mode,   &s.output_destination, &s.data_file_state, &s.selection_state,
+                              &s.weight_variable, &s.report_style,      &s.macro_key_check, &s.qpl_run_state,
+                              &s.header_flags,    &s.from_main_menu,    &s.speed_click_beep, nullptr,
+                              &s.last_exit_value, &s.macro_mode};
+  return words[i];
+}
+
+int16_t* output_word(int i) {
+  output_settings_record& o = output_settings;
+  int16_t* const words[6] = {&o.page_width,     &o.page_line,    &o.page_number,
+                             &o.page_separator, &o.semigraphics, &o.page_length};
+  return words[i];
+}
+
+int16_t* launch_word(int i) {
+  launch_settings_record& l = launch_settings;
+  int16_t* const words[3] = {&l.printer_port, &l.launch_mode, &l.launch_reserved};
+  return words[i];
+}
+
+// A checked directory taken into a setting of the given width: refused
+// (blank) when check_path refuses it or when the checked form, with its
+// trailing separator, does not fit the setting.
+bool take_checked_path(const char* text, int text_width, char* setting, int setting_width) {
+  char field[62];
+  std::memset(field, ' ', sizeof field);
+  std::memcpy(field, text, static_cast<size_t>(text_width));
+  if (check_path(field) != 0) return false;
+  int len = 0;
+  while (len < 40 && field[len] != 0 && field[len] != ' ') ++len;
+  if (len > setting_width) return false;
+  std::memcpy(setting, field, static_cast<size_t>(setting_width));
+  return true;
+}
+
+// reopen_unit_from_conf, telling a record that could not be read (2) from
+// a unit that could not be reopened (1).
+int reopen_unit(int unit) {
+  if (bad_unit(unit)) return 1;
+  unit_table.position[unit] = 0;
+  if (read_conf_record()) return 2;
+  if (fix_data_file_name(config_line) != 0) return 1;
+  last_dos_error = 0;
+  unit_open(unit, config_line);
+  if (unit_table.handle[unit] == -1) return 1;
+  // Only a regular file is reopened: a record that names a device, a pipe
+  // or a directory is not a file that a program left behind.
+  int16_t handle = unit_table.handle[unit];
+  if (!plat::file_is_regular(handle)) {
+    unit_close(unit);
+    return 1;
+  }
+  int16_t column = 41;
+  int32_t position = 0;
+  get_int32(column, 10, position);
+  unit_table.position[unit] = position;
+  if (position < 0) return 1;  // the unit stays open
+  if (position > plat::file_size(handle)) {
+    unit_close(unit);
+    unit_table.position[unit] = 0;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int read_conf_record() {
+  // A failed open earlier must not fail a good read.
+  last_dos_error = 0;
+  unit_table.transfer_count = kConfRecordLength;
+  return unit_read_block(kConfUnit, reinterpret_cast<uint8_t*>(config_line));
+}
+
+int write_conf_record() {
+  config_line[79] = kCR;
+  config_line[80] = kLF;
+  for (int i = 0; i < 80; ++i)
+    if (config_line[i] == 0) config_line[i] = ' ';
+  unit_table.transfer_count = kConfRecordLength;
+  return write_output_line(kConfUnit, reinterpret_cast<const uint8_t*>(config_line));
+}
+
+int write_unit_record(int unit, const char* name40) {
+  blank_record();
+  std::memcpy(config_line, name40, 40);
+  put_number(41, 10, bad_unit(unit) ? 0 : unit_table.position[unit]);
+  return write_conf_record();
+}
+
+int reopen_unit_from_conf(int unit) { return reopen_unit(unit) ? 1 : 0; }
+
+void check_file_name_setting(char* name40, int16_t& kind) {
+  if (kind > 1) {
+    char field[41];
+    std::memcpy(field, name40, 40);
+    field[40] = ' ';
+    if (field_is_blank(field, 40) || fix_data_file_name(field) != 0) kind = 1;
+  }
+  if (kind <= 1) {
+    std::memset(name40, ' ', 40);
+    std::memcpy(name40, path_settings.data_path, 30);
+  }
+}
+
+void apply_conf_defaults() {
+  shared_state_record& s = shared_state;
+  std::memset(s.job_header, ' ', 79);
+  std::memset(s.data_file_name, ' ', 40);
+  std::memcpy(s.data_file_name, path_settings.data_path, 31);
+  std::memcpy(s.selection_file_name, s.data_file_name, 40);
+  std::memcpy(path_settings.vfq_data_file_name, s.data_file_name, 40);
+  path_settings.vfq_data_file_name[40] = ' ';
+  s.output_destination = 1;
+  s.selection_state = 2;
+  s.data_file_state = 1;
+  s.report_style = 1;
+  s.header_flags = 0;
+  s.from_main_menu = 0;
+  s.speed_click_beep = 555;
+  s.scratch_mode = 1;
+  output_settings.page_width = 79;
+  output_settings.page_line = 1;
+  output_settings.page_number = 1;
+  output_settings.page_separator = kSeparatorFormFeed;
+  output_settings.page_length = 60;
+  output_settings.semigraphics = 2;
+  tone_factor = 1.0f;
+  pointer_settings.speed_x = 5;
+  pointer_settings.speed_y = 5;
+  pointer_settings.click_delay = 5000;
+  last_dos_error = 0;
+}
+
+namespace {
+
+int read_failed() {
+  apply_conf_defaults();
+  unit_close(kConfUnit);
+  return 1;
+}
+
+// Step 10 of the reading: clamps and derived values.
+void check_and_derive() {
+  shared_state_record& s = shared_state;
+  output_settings_record& o = output_settings;
+  if (o.page_separator != kSeparatorLineFeed) o.page_separator = kSeparatorFormFeed;
+  s.scratch_mode = clamp16(s.scratch_mode, 1, 3);
+  s.output_destination = clamp16(s.output_destination, 1, 3);
+  s.selection_state = clamp16(s.selection_state, 2, 3);
+  o.page_width = clamp16(o.page_width, 79, 220);
+  s.report_style = clamp16(s.report_style, 1, 4);
+  s.from_main_menu = clamp16(s.from_main_menu, 0, 1);
+  for (uint8_t& b : s.screen_lines)
+    if (b != 25) b = static_cast<uint8_t>(screen_rows());
+  // Each digit by the remainder of a division, so a negative word gives low
+  // digits that the clamps then raise.
+  int scb = s.speed_click_beep;
+  int units = scb % 10, tens = scb / 10 % 10, hundreds = scb / 100 % 10;
+  units = units < 0 ? 0 : units > 9 ? 9 : units;
+  tens = tens < 1 ? 1 : tens > 9 ? 9 : tens;
+  hundreds = hundreds < 1 ? 1 : hundreds > 9 ? 9 : hundreds;
+  tone_factor = static_cast<float>(units / 9.0);
+  pointer_settings.speed_x = pointer_settings.speed_y = static_cast<int16_t>(hundreds);
+  pointer_settings.click_delay = static_cast<int16_t>(tens * 1000);
+  s.data_file_state = clamp16(s.data_file_state, 1, 3);
+  check_file_name_setting(s.data_file_name, s.data_file_state);
+  check_file_name_setting(s.selection_file_name, s.selection_state);
+  weight_setting.weight_on = weight_setting.weight_on_copy = s.weight_variable > 0 ? 1 : 0;
+  weight_setting.weight_variable = s.weight_variable > 0 ? s.weight_variable : int16_t{1};
+}
+
+}  // namespace
+
+int read_conf(bool reopen_units) {
+  shared_state_record& s = shared_state;
+  last_dos_error = 0;
+  blank_record();
+  std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
+  unit_open(kConfUnit, config_line);
+  if (unit_table.handle[kConfUnit] == -1) return read_failed();
+
+  // Record 1: the job header.
+  if (read_conf_record()) return read_failed();
+  std::memcpy(s.job_header, config_line, 79);
+
+  // Record 2: the VFQ module's own data file.
+  if (read_conf_record()) return read_failed();
+  std::memcpy(path_settings.vfq_data_file_name, config_line, 41);
+
+  // Record 3: the data file and the data path.
+  if (read_conf_record()) return read_failed();
+  std::memcpy(s.data_file_name, config_line, 40);
+  if (config_line[40] != ' ') {
+    if (!take_checked_path(config_line + 40, 30, path_settings.data_path, 30))
+      std::memset(path_settings.data_path, ' ', 30);
+  } else {
+    std::memcpy(path_settings.data_path, config_line + 40, 30);
+  }
+  if (module_code_is_vfq()) swap_bytes(reinterpret_cast<uint8_t*>(s.data_file_name),
+                                       reinterpret_cast<uint8_t*>(path_settings.vfq_data_file_name), 40);
+
+  // Record 4: the selection file and the user menu.
+  if (read_conf_record()) return read_failed();
+  std::memcpy(s.selection_file_name, config_line, 40);
+  {
+    int16_t column = 58;
+    int16_t count = 0;
+    get_int16(column, 2, count);
+    if (count >= 1 && count <= kUserMenuMax) {
+      program_table.user_menu_count = static_cast<uint8_t>(count);
+      column = 60;
+      for (int i = 0; i < count; ++i) {
+        int16_t entry = program_table.user_menu_entries[i];
+        get_int16(column, 2, entry);
+        program_table.user_menu_entries[i] = static_cast<uint8_t>(clamp16(entry, 1, 32));
+      }
+    }
+  }
+
+  // Record 5: the fourteen words.
+  if (read_conf_record()) return read_failed();
+  {
+    int16_t column = 1;
+    for (int i = 0; i < 14; ++i) {
+      if (int16_t* w = record5_word(i)) {
+        get_int16(column, 5, *w);
+      } else {
+        int16_t lines = screen_lines_word();
+        get_int16(column, 5, lines);
+        set_screen_lines_word(lines);
+      }
+    }
+  }
+  // The data file named by record 3 is checked only now that record 5 has
+  // said whether it still needs checking.
+  check_data_file_kind();
+
+  // Record 6: scratch path, colours, output and launch settings.
+  if (read_conf_record()) return read_failed();
+  if (config_line[0] != ' ') {
+    if (!take_checked_path(config_line, 10, s.scratch_path, 10)) {
+      std::memset(s.scratch_path, ' ', 10);
+      s.scratch_mode = 1;
+    }
+  } else {
+    std::memset(s.scratch_path, ' ', 10);
+    s.scratch_mode = 1;
+  }
+  {
+    int16_t column = 11;
+    for (int slot = 1; slot <= 7; ++slot) {
+      int16_t value = static_cast<int8_t>(colour_table[slot]);
+      get_int16(column, 4, value);
+      if (monochrome_display) value = slot == 6 ? 112 : value > 8 ? 15 : 7;
+      colour_table[slot] = static_cast<uint8_t>(value & 0xFF);
+    }
+    for (int i = 0; i < 6; ++i) get_int16(column, 5, *output_word(i));
+    for (int i = 0; i < 3; ++i) get_int16(column, 2, *launch_word(i));
+  }
+
+  // Record 7: the output file or printer, reopened at its position.
+  bool go_on = true;
+  if (s.output_destination >= 2) {
+    output_settings.output_unit = static_cast<int16_t>(clamp16(s.output_destination, 2, 3) + 4);
+    if (reopen_units) {
+      int r = reopen_unit(output_settings.output_unit);
+      if (r == 2) return read_failed();
+      if (r == 1 && s.output_destination == 2) {
+        s.output_destination = 1;
+        go_on = false;
+      }
+    } else if (read_conf_record()) {
+      return read_failed();
+    }
+    if (go_on) {
+      std::memcpy(output_file_name, config_line, 42);
+      select_line_chars();
+    }
+  }
+
+  // Record 8: a playing or recording macro, reopened at its position.
+  if (go_on && reopen_units) {
+    macro_state.playing = 0;
+    if (s.macro_mode != 0) {
+      int r = reopen_unit(9);
+      if (r == 2) return read_failed();
+      if (r == 1) {
+        s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
+      } else {
+        std::memcpy(macro_state.file_name, config_line, 41);
+        macro_state.playing = (s.macro_mode & 1) ? 1 : 0;
+        macro_state.recording = (s.macro_mode & 2) ? 1 : 0;
+        if (module_side()) read_task_header_record();
+      }
+    }
+  }
+
+  check_and_derive();
+  unit_close(kConfUnit);
+  return 0;
+}
+
+void write_conf() {
+  shared_state_record& s = shared_state;
+  if (macro_state.recording)
+    s.macro_mode = 2;
+  else if (macro_state.playing)
+    s.macro_mode = 1;
+  else
+    s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
+
+  last_dos_error = 0;
+  blank_record();
+  std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
+  unit_create(kConfUnit, config_line);
+  if (unit_table.handle[kConfUnit] == -1) return;
+
+  bool vfq = module_code_is_vfq();
+  auto fail = [] {
+    last_dos_error = 0;
+    unit_close(kConfUnit);
+  };
+
+  // Record 1.
+  blank_record();
+  std::memcpy(config_line, s.job_header, 79);
+  if (write_conf_record()) return fail();
+
+  // Record 2.
+  blank_record();
+  if (vfq)
+    std::memcpy(config_line, s.data_file_name, 40);
+  else
+    std::memcpy(config_line, path_settings.vfq_data_file_name, 41);
+  if (write_conf_record()) return fail();
+
+  // Record 3.
+  blank_record();
+  std::memcpy(config_line, vfq ? path_settings.vfq_data_file_name : s.data_file_name, 40);
+  std::memcpy(config_line + 40, path_settings.data_path, 30);
+  if (write_conf_record()) return fail();
+
+  // Record 4.
+  blank_record();
+  std::memcpy(config_line, s.selection_file_name, 40);
+  put_number(58, 2, program_table.user_menu_count);
+  for (int i = 0; i < program_table.user_menu_count && i < kUserMenuMax; ++i)
+    put_number(60 + 2 * i, 2, program_table.user_menu_entries[i]);
+  if (write_conf_record()) return fail();
+
+  // Record 5.
+  s.weight_variable = weight_setting.weight_on ? weight_setting.weight_variable : int16_t{0};
+  // A page header just written must not make the next program skip its
+  // first page break.
+  if (output_settings.page_line == 4) output_settings.page_line = 5;
+  blank_record();
+  for (int i = 0; i < 14; ++i) {
+    const int16_t* w = record5_word(i);
+    put_number(1 + 5 * i, 5, w ? *w : screen_lines_word());
+  }
+  if (write_conf_record()) return fail();
+
+  // Record 6.
+  blank_record();
+  std::memcpy(config_line, s.scratch_path, 10);
+  for (int slot = 1; slot <= 7; ++slot) put_number(11 + 4 * (slot - 1), 4, static_cast<int8_t>(colour_table[slot]));
+  for (int i = 0; i < 6; ++i) put_number(39 + 5 * i, 5, *output_word(i));
+  for (int i = 0; i < 3; ++i) put_number(69 + 2 * i, 2, *launch_word(i));
+  if (write_conf_record()) return fail();
+
+  // Record 7: the output file; the position is unit 6's for either device.
+  if (s.output_destination > 1 && write_unit_record(6, output_file_name)) return fail();
+
+  // Record 8: the macro; its position survives the close of unit 9.
+  if (s.macro_mode != 0) {
+    unit_close(9);
+    if (write_unit_record(9, macro_state.file_name)) return fail();
+  }
+  unit_close(kConfUnit);
+}
+
+}  // namespace qor

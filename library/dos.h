@@ -1,0 +1,94 @@
+// The DOS layer: one routine per DOS service, far memory by linear address,
+// the far block table and the file units 1..9.  Every DOS call that fails
+// leaves its error code in last_dos_error; nothing here clears it unless
+// said.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qor {
+
+extern int16_t last_dos_error;
+
+// ---------------------------------------------------------------- DOS calls
+uint32_t largest_free_block();  // paragraphs
+uint32_t mem_alloc(uint32_t paragraphs);
+void mem_free(uint32_t linear);
+// Names are zero-terminated; trailing blanks are ignored, as DOS did.
+int16_t file_open(const char* name);
+int16_t file_create(const char* name);
+void file_delete(const char* name);
+void file_rename(const char* old_name, const char* new_name);
+void file_close(int16_t handle);
+int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count);
+int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count);
+int file_exists(const char* name);
+
+// A 40-character blank-padded name as DOS gets it: the first 40 characters,
+// cut at a zero byte, trailing blanks dropped.
+std::string name_to_asciiz(const char* name40);
+
+// Paragraphs that a far block of n bytes takes.
+inline uint32_t paragraphs_for(int32_t bytes) { return static_cast<uint32_t>((bytes - 1) / 16 + 1); }
+
+// ---------------------------------------------------------------- far memory
+// One copy moves at most this many bytes.
+constexpr int kMaxFarCopy = 65520;
+uint32_t linear_address(uint16_t offset, uint16_t segment);
+// The memory a linear address names (the far block it lies in), or null.
+uint8_t* far_ptr(uint32_t linear);
+void copy_from_linear(uint8_t* buffer, uint32_t source, int count);
+void copy_to_linear(const uint8_t* buffer, uint32_t destination, int count);
+void copy_linear(uint32_t source, uint32_t destination, int count);
+// Forwards byte by byte: an overlapping move repeats the first bytes, as
+// the DOS routine did.
+void move_bytes(const uint8_t* source, uint8_t* destination, int count);
+// Last byte first: safe when the destination overlaps above the source.
+void move_bytes_back(const uint8_t* source, uint8_t* destination, int count);
+void swap_bytes(uint8_t* a, uint8_t* b, int count);
+
+// ---------------------------------------------------------------- far blocks
+constexpr int kFarBlockSlots = 10;
+extern uint32_t far_block_table[kFarBlockSlots + 1];  // slots 1..10, 0 free
+// 0 taken (address in linear), 1 refused.
+int alloc_block(int32_t bytes, uint32_t& linear);
+// Frees from slot 10 down; with stop_after_first only the highest block.
+void free_blocks(bool stop_after_first);
+void free_all_blocks();
+
+// The window save area when it was taken from DOS (qor_mat, qor_cus); 0
+// otherwise.  free_save_area gives it back.
+extern uint32_t save_area_linear;
+void free_save_area();
+
+// ---------------------------------------------------------------- units
+constexpr int kUnits = 9;
+struct unit_table_record {
+  int32_t transfer_position;
+  int32_t transfer_count;
+  int16_t handle[kUnits + 1];            // 1..9; -1 closed
+  int32_t position[kUnits + 1];          // 1..9
+  int32_t first_case_offset[kUnits + 1];  // module side: case 1 of a data file
+};
+extern unit_table_record unit_table;
+// The file names of the scratch units, for their deletion at shutdown.
+extern char unit_name_table[kUnits + 1][40];
+
+// Transfers go in chunks of at most this many bytes.
+constexpr int kUnitChunk = 32000;
+
+int bad_unit(int unit);
+int unit_close(int unit);
+// Success is told by last_dos_error or the handle, never by the result.
+int unit_open(int unit, const char* name40);
+int unit_create(int unit, const char* name40);
+int unit_read_block(int unit, uint8_t* buffer);
+int unit_write_block(int unit, const uint8_t* buffer);
+int read_block_checked(int16_t handle, int32_t position, uint8_t* buffer, int count);
+void delete_scratch_files();
+
+// Closes every unit without touching files and empties the tables (tests).
+void reset_dos_layer();
+
+}  // namespace qor

@@ -1,0 +1,10 @@
+// The F9 options panel's availability bytes.
+#pragma once
+
+namespace qor {
+
+// Module side: bit 0 gives the help-start word its sign (set: not
+// negative), bits 1..10 make the F1..F10 bytes available (129) or not (0).
+void set_fkey_mask(int mask);
+
+}  // namespace qor

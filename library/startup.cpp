@@ -1,0 +1,205 @@
+#include "library/startup.h"
+
+#include <cstring>
+
+#include "library/conf.h"
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/screen.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/platform.h"
+
+namespace qor {
+
+saved_dos_state_record saved_dos_state;
+int16_t break_flag_word;
+
+namespace {
+
+void no_error_hook() {}
+void no_variable_list_hook(int, int, int, int, int, int, int, int, int, int, int) {}
+
+bool g_terminating = false;
+
+// qor_com's and qor_adv's window save area lives in the program.
+uint8_t g_fixed_save_area[kFixedSaveArea];
+
+constexpr uint8_t kDefaultColours[9] = {0, 0x70, 0x79, 0x74, 0x7F, 0x17, 0x07, 0x07, 0x07};
+constexpr uint8_t kMonochromeColours[9] = {0, 0x07, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07};
+
+constexpr int32_t kRawDataType = -9876;
+constexpr int32_t kMatrixType = -9875;
+
+// ---- the critical-error box: rows 11..14, columns 24..49
+constexpr int kBoxRow = 11, kBoxColumn = 24, kBoxWidth = 26, kBoxHeight = 4;
+constexpr uint8_t kBoxAttribute = 0x70;
+constexpr char kErrorLine[] = " devicexx I/O error ( ) ";
+constexpr char kAnswerLine[] = " Answer:   Retry   Fail ";
+constexpr char kAccessLine[] = "Access denied-try again?";
+constexpr int kAccessDeniedCode = 12;
+constexpr uint8_t kScanR = 0x13, kScanF = 0x21;
+
+uint8_t* box_cell(int row, int column) {
+  return plat::video() + ((row - 1) * 80 + (column - 1)) * 2;
+}
+
+void box_row(int row, uint8_t left, const char* middle, uint8_t fill, uint8_t right) {
+  uint8_t* p = box_cell(row, kBoxColumn);
+  p[0] = left;
+  p[1] = kBoxAttribute;
+  for (int i = 0; i < kBoxWidth - 2; ++i) {
+    p[2 + i * 2] = middle ? static_cast<uint8_t>(middle[i]) : fill;
+    p[3 + i * 2] = kBoxAttribute;
+  }
+  p[(kBoxWidth - 1) * 2] = right;
+  p[(kBoxWidth - 1) * 2 + 1] = kBoxAttribute;
+}
+
+int handle_critical_error(bool disk, int drive, const char* device8, int code) {
+  uint8_t saved[kBoxHeight][kBoxWidth * 2];
+  for (int r = 0; r < kBoxHeight; ++r) std::memcpy(saved[r], box_cell(kBoxRow + r, kBoxColumn), kBoxWidth * 2);
+
+  char line[sizeof kErrorLine];
+  std::memcpy(line, kErrorLine, sizeof kErrorLine);
+  if (disk) {
+    std::memcpy(line + 1, "Disc x: ", 8);
+    line[6] = static_cast<char>('A' + drive);
+  } else {
+    std::memcpy(line + 1, device8, 8);
+  }
+  line[21] = static_cast<char>(code < 10 ? '0' + code : 'A' + (code - 10));
+  const char* message = code == kAccessDeniedCode ? kAccessLine : line;
+
+  box_row(kBoxRow, 0xC9, nullptr, 0xCD, 0xBB);
+  box_row(kBoxRow + 1, 0xBA, message, ' ', 0xBA);
+  box_row(kBoxRow + 2, 0xBA, kAnswerLine, ' ', 0xBA);
+  box_row(kBoxRow + 3, 0xC8, nullptr, 0xCD, 0xBC);
+
+  int answer = 0;
+  while (!answer) {
+    uint8_t scan = static_cast<uint8_t>(plat::key_read() >> 8);
+    if (scan == kScanR) answer = 1;
+    if (scan == kScanF) answer = 3;
+  }
+  for (int r = 0; r < kBoxHeight; ++r) std::memcpy(box_cell(kBoxRow + r, kBoxColumn), saved[r], kBoxWidth * 2);
+  return answer;
+}
+
+}  // namespace
+
+void (*error_hook)() = no_error_hook;
+void (*variable_list_hook)(int, int, int, int, int, int, int, int, int, int, int) = no_variable_list_hook;
+
+int critical_error_handler(bool disk, int drive, const char* device8, int code) {
+  return handle_critical_error(disk, drive, device8, code);
+}
+
+void install_error_handler() { plat::set_critical_handler(critical_error_handler); }
+
+void install_break_trap() { plat::install_break_trap(&break_flag_word); }
+void remove_break_trap() { plat::remove_break_trap(); }
+
+void check_data_file_kind() {
+  shared_state_record& s = shared_state;
+  bool matrix = std::memcmp(module_name(), "multidim", 8) == 0 || std::memcmp(module_name(), "matrix  ", 8) == 0;
+  int32_t expected = matrix ? kMatrixType : kRawDataType;
+  if (s.data_file_state != 3) return;
+  s.data_file_state = 1;
+  std::string name = name_to_asciiz(s.data_file_name);
+  int16_t handle = file_open(name.c_str());
+  if (handle == -1 || last_dos_error) return;
+  uint8_t type[4] = {};
+  if (read_block_checked(handle, 4, type, 4) == 0) {
+    int32_t value = static_cast<int32_t>(static_cast<uint32_t>(type[0]) | static_cast<uint32_t>(type[1]) << 8 |
+                                         static_cast<uint32_t>(type[2]) << 16 | static_cast<uint32_t>(type[3]) << 24);
+    if (value == expected) s.data_file_state = 2;
+  }
+  file_close(handle);
+}
+
+void alloc_window_save_area() {
+  if (window_stack.save_area_word != 0) return;
+  record_window_save_area(g_fixed_save_area, kFixedSaveArea);
+}
+
+void take_dos_save_area(uint32_t paragraphs) {
+  if (window_stack.save_area_word != 0) return;
+  uint32_t linear = mem_alloc(paragraphs);
+  if (linear == 0) return;
+  save_area_linear = linear;
+  variant.save_area_from_dos = true;
+  record_window_save_area(far_ptr(linear), static_cast<int32_t>(paragraphs * 16));
+}
+
+int system_init() {
+  // Display class and its colours.
+  monochrome_display = detect_video() == 3;
+  std::memcpy(colour_table, monochrome_display ? kMonochromeColours : kDefaultColours, sizeof colour_table);
+
+  // Cursor: the insert shape, parked below the last row.
+  cursor_insert_shape();
+  shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+  set_cursor(1, row_from_bottom(-1));
+
+  // The DOS state, saved to be put back at the exit.
+  saved_dos_state.break_checking = static_cast<int16_t>(get_break_checking());
+  if (saved_dos_state.cursor_start == 0 && saved_dos_state.cursor_end == 0) {
+    int column = 0, row = 0, start = 0, end = 0;
+    get_cursor(column, row, start, end);
+    saved_dos_state.cursor_start = static_cast<int16_t>(start);
+    saved_dos_state.cursor_end = static_cast<int16_t>(end);
+  }
+  set_break_checking(0);
+  install_error_handler();
+
+  // The keyboard buffer is emptied; there is no mouse driver to reset.
+  while (key_peek() >= 0) key_read();
+  pointer_settings.pointer_present = 0;
+
+  last_dos_error = 0;
+  int result = read_conf();
+  unit_close(kConfUnit);
+  install_break_trap();
+  return result;
+}
+
+void shutdown() {
+  write_conf();
+  delete_scratch_files();
+  for (int unit = 1; unit <= kUnits; ++unit) unit_close(unit);
+  set_break_checking(saved_dos_state.break_checking);
+  set_cursor_shape(saved_dos_state.cursor_start, saved_dos_state.cursor_end);
+  free_all_blocks();
+  if (variant.save_area_from_dos) free_save_area();
+}
+
+void terminate_program(int value) {
+  if (g_terminating) return;
+  g_terminating = true;
+  shared_state.last_exit_value = static_cast<int16_t>(value);
+  int16_t started_from_menu = shared_state.from_main_menu;
+  shared_state.from_main_menu = 0;
+  shutdown();
+  if (started_from_menu == 0) {
+    uint8_t* v = plat::video();
+    for (int i = 0; i < screen_rows() * 80; ++i) {
+      v[i * 2] = ' ';
+      v[i * 2 + 1] = 0x07;
+    }
+    set_cursor(1, 1);
+  }
+  remove_break_trap();
+  g_terminating = false;
+  process_exit(211);
+}
+
+void reset_startup_state() {
+  saved_dos_state = saved_dos_state_record{};
+  break_flag_word = 0;
+  g_terminating = false;
+  error_hook = no_error_hook;
+  variable_list_hook = no_variable_list_hook;
+}
+
+}  // namespace qor

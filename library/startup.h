@@ -1,0 +1,48 @@
+// Start-up and termination of every program, the break trap and the
+// critical-error handler.
+#pragma once
+
+#include <cstdint>
+
+namespace qor {
+
+struct saved_dos_state_record {
+  int16_t cursor_start;
+  int16_t cursor_end;
+  int16_t break_checking;
+};
+extern saved_dos_state_record saved_dos_state;
+extern int16_t break_flag_word;
+
+// Size of qor_com's and qor_adv's fixed window save area.
+constexpr int kFixedSaveArea = 16000;
+
+// 0 when "conf_qor" was read completely, 1 when defaults were applied.
+int system_init();
+// Writes the configuration back, releases what the library holds, restores
+// the DOS state and ends the process with DOS exit code 211.  It never
+// returns, except to a call made while the termination itself runs: that
+// call returns at once so the termination goes on with its remaining steps.
+void terminate_program(int value);
+void shutdown();
+
+void install_break_trap();
+void remove_break_trap();
+void install_error_handler();
+// The box of a device error: 1 retry, 3 fail.
+int critical_error_handler(bool disk, int drive, const char* device8, int code);
+
+void check_data_file_kind();
+void alloc_window_save_area();
+// qor_mat: a DOS work block of min(largest free block, 1,300) paragraphs as
+// the window save area, when none is recorded yet.
+void take_dos_save_area(uint32_t paragraphs);
+
+// Hooks a program may fill.
+extern void (*error_hook)();
+extern void (*variable_list_hook)(int, int, int, int, int, int, int, int, int, int, int);
+
+// Tests: back to the state before a program's start routine.
+void reset_startup_state();
+
+}  // namespace qor

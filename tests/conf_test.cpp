@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/conf.h"
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/module_table.h"
+#include "library/state.h"
+#include "support/fixture.h"
+
+using namespace qor;
+using qor_test::read_file;
+using qor_test::write_file;
+
+namespace {
+
+// One record: the text padded to 79 columns, then CR LF.
+std::string rec(std::string text) {
+  text.resize(79, ' ');
+  return text + "\r\n";
+}
+
+std::string i5(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) {
+    std::string n = std::to_string(v);
+    s += std::string(n.size() < 5 ? 5 - n.size() : 0, ' ') + n;
+  }
+  return s;
+}
+
+std::string pad(std::string s, size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+// The file every program writes at its exit when it started without one.
+std::string default_file(int exit_value) {
+  return rec("") + rec("") + rec("") + rec(pad("", 57) + " 8 1 3 4 5 716 24 2") +
+         rec(i5({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, exit_value, 0})) +
+         rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
+}
+
+}  // namespace
+
+class Conf : public qor_test::library_test {
+ protected:
+  void SetUp() override {
+    library_test::SetUp();
+    load_command_language_data();
+    load_program_table(false);
+    const uint8_t colours[9] = {0, 0x70, 0x79, 0x74, 0x7F, 0x17, 0x07, 0x07, 0x07};
+    std::memcpy(colour_table, colours, sizeof colours);
+    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+    qor_test::push_keys(std::string(8, '\r'));  // answers for any notice
+  }
+};
+
+TEST_F(Conf, WithoutAFileTheDefaultsAreWrittenByteForByte) {
+  EXPECT_EQ(read_conf(), 1);
+  EXPECT_EQ(shared_state.speed_click_beep, 555);
+  EXPECT_FLOAT_EQ(tone_factor, 1.0f);
+  EXPECT_EQ(pointer_settings.click_delay, 5000);
+  EXPECT_EQ(program_table.user_menu_count, 8);
+  shared_state.last_exit_value = 27;
+  write_conf();
+  EXPECT_EQ(read_file("conf_qor"), default_file(27));
+  EXPECT_EQ(unit_table.handle[kConfUnit], -1);
+}
+
+TEST_F(Conf, AFullFileReadsAndWritesBackUnchanged) {
+  std::string file = rec("My job header") + rec("vfq.QOR") + rec(pad("", 40)) +
+                     rec(pad("sel.QOR", 57) + " 3 1 230 9") +
+                     rec(i5({2, 1, 1, 3, 4, 3, 1, 0, 5, 0, 387, 6425, 26, 0})) +
+                     rec(pad("", 10) + "  31  -2  15 112  23   7   7" + i5({132, 17, 4, 2573, 1, 66}) + " 2 1 7");
+  write_file("conf_qor", file);
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(std::string(shared_state.job_header, 13), "My job header");
+  EXPECT_EQ(shared_state.report_style, 3);
+  EXPECT_EQ(shared_state.weight_variable, 4);
+  EXPECT_EQ(weight_setting.weight_on, 1);
+  EXPECT_EQ(colour_table[2], 0xFE);  // -2 is the byte FEh
+  EXPECT_EQ(output_settings.page_separator, 0x0A0D);
+  EXPECT_EQ(launch_settings.launch_reserved, 7);
+  EXPECT_EQ(program_table.user_menu_count, 3);
+  EXPECT_EQ(program_table.user_menu_entries[1], 23);
+  EXPECT_EQ(pointer_settings.speed_x, 3);
+  EXPECT_EQ(pointer_settings.click_delay, 8000);
+  EXPECT_FLOAT_EQ(tone_factor, 7 / 9.0f);
+  write_conf();
+  EXPECT_EQ(read_file("conf_qor"), file);
+}
+
+TEST_F(Conf, TheVfqModuleSwapsRecordsTwoAndThreeBothWays) {
+  std::memcpy(shared_state.module_title_upper + 8, "VFQ     ", 8);
+  std::string file = rec("") + rec("own.QOR") + rec("other.QOR") + rec(pad("", 57) + " 8 1 3 4 5 716 24 2") +
+                     rec(i5({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0})) +
+                     rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
+  write_file("conf_qor", file);
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(std::string(shared_state.data_file_name, 7), "own.QOR");
+  EXPECT_EQ(std::string(path_settings.vfq_data_file_name, 9), "other.QOR");
+  write_conf();
+  EXPECT_EQ(read_file("conf_qor"), file);
+}
+
+TEST_F(Conf, PackedMouseAndBeepDigits) {
+  struct {
+    int word, speed, click;
+    float factor;
+  } cases[] = {{0, 1, 1000, 0.0f}, {999, 9, 9000, 1.0f}, {555, 5, 5000, 5 / 9.0f}, {-123, 1, 1000, 0.0f}, {1005, 1, 1000, 5 / 9.0f}};
+  for (const auto& c : cases) {
+    write_file("conf_qor", rec("") + rec("") + rec("") + rec("") +
+                               rec(i5({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, c.word, 6425, 0, 0})) + rec(""));
+    read_conf();
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(pointer_settings.speed_x, c.speed);
+    EXPECT_EQ(pointer_settings.speed_y, c.speed);
+    EXPECT_EQ(pointer_settings.click_delay, c.click);
+    EXPECT_FLOAT_EQ(tone_factor, c.factor);
+  }
+}
+
+TEST_F(Conf, ClampsAndTheUserMenu) {
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec(pad("", 57) + "11 5 5") +
+                             rec(i5({7, 9, 8, 1, 0, 9, 0, 0, 0, 4, 555, 6425, 0, 0})) +
+                             rec(pad("", 10) + "   1   1   1   1   1   1   1" + i5({500, 4, 1, 99, 2, 60}) + " 0 0 0"));
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(program_table.user_menu_count, 8);  // a count of 11 keeps the built-in menu
+  EXPECT_EQ(shared_state.scratch_mode, 1);  // no scratch path: mode 1
+  EXPECT_EQ(shared_state.output_destination, 3);
+  EXPECT_EQ(shared_state.data_file_state, 3);
+  EXPECT_EQ(shared_state.selection_state, 2);
+  EXPECT_EQ(shared_state.report_style, 4);
+  EXPECT_EQ(shared_state.from_main_menu, 1);
+  EXPECT_EQ(output_settings.page_width, 220);
+  EXPECT_EQ(output_settings.page_separator, 0x0C0D);
+
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec(pad("", 57) + " 340 0 7"));
+  read_conf();
+  EXPECT_EQ(program_table.user_menu_count, 3);
+  EXPECT_EQ(program_table.user_menu_entries[0], 32);
+  EXPECT_EQ(program_table.user_menu_entries[1], 1);
+  EXPECT_EQ(program_table.user_menu_entries[2], 7);
+}
+
+TEST_F(Conf, AShortFileKeepsWhatWasReadAndTheDefaultsOverwriteTheRest) {
+  write_file("conf_qor", rec("Header") + rec("") + rec("") + rec("") +
+                             rec(i5({3, 2, 2, 3, 5, 4, 1, 1, 7, 1, 999, 12850, 44, 0})));
+  EXPECT_EQ(read_conf(), 1);
+  EXPECT_EQ(std::string(shared_state.job_header, 6), "      ");  // the default overwrote it
+  EXPECT_EQ(shared_state.output_destination, 1);
+  EXPECT_EQ(shared_state.selection_state, 2);
+  EXPECT_EQ(shared_state.data_file_state, 1);
+  EXPECT_EQ(shared_state.report_style, 1);
+  EXPECT_EQ(shared_state.header_flags, 0);
+  EXPECT_EQ(shared_state.from_main_menu, 0);
+  EXPECT_EQ(shared_state.speed_click_beep, 555);
+  EXPECT_EQ(shared_state.scratch_mode, 1);
+  EXPECT_EQ(shared_state.macro_key_check, 1);
+  EXPECT_EQ(shared_state.qpl_run_state, 1);
+  EXPECT_EQ(shared_state.weight_variable, 5);
+  EXPECT_EQ(shared_state.screen_lines[0], 0x32);  // 12850 = 50/50, not clamped
+  EXPECT_EQ(shared_state.last_exit_value, 44);
+  EXPECT_EQ(unit_table.handle[kConfUnit], -1);
+}
+
+TEST_F(Conf, ABlankNumberFieldShiftsTheFieldsAfterIt) {
+  // The eighth field is blank, so the ninth is read one column to the
+  // right: "2345" and the blank that starts the tenth field.
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec("") +
+                             rec(i5({1, 1, 1, 2, 0, 1, 0}) + "     " + "12345" + i5({0, 555, 6425, 0, 0})) + rec(""));
+  read_conf();
+  EXPECT_EQ(shared_state.qpl_run_state, 0);  // kept
+  EXPECT_EQ(shared_state.header_flags, 2345);
+  EXPECT_EQ(shared_state.speed_click_beep, 555);
+}
+
+TEST_F(Conf, ASelectionStateOfOneReadsBackAsTwoAndPageLineFourIsStoredAsFive) {
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec("") +
+                             rec(i5({1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0})) +
+                             rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 4, 1, 3085, 2, 60}) + " 0 0 0"));
+  read_conf();
+  EXPECT_EQ(shared_state.selection_state, 2);
+  write_conf();
+  EXPECT_EQ(output_settings.page_line, 5);
+  EXPECT_NE(read_file("conf_qor").find(i5({79, 5, 1, 3085})), std::string::npos);
+}
+
+TEST_F(Conf, TheDiskOutputFileIsReopenedAtItsPosition) {
+  write_file("out.txt", std::string(300, 'x'));
+  std::string r5 = rec(i5({1, 2, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0}));
+  std::string r6 = rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec("") + r5 + r6 + rec(pad("out.txt", 40) + "       250"));
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(shared_state.output_destination, 2);
+  EXPECT_NE(unit_table.handle[6], -1);
+  EXPECT_EQ(unit_table.position[6], 250);
+  EXPECT_EQ(std::string(output_file_name, 7), "out.txt");
+
+  // A position past the file's end, or a name that is not a regular file,
+  // is refused: output goes off.
+  for (std::string name : {std::string("out.txt                                        900"),
+                           pad(".", 40) + "         0"}) {
+    unit_close(6);
+    write_file("conf_qor", rec("") + rec("") + rec("") + rec("") + r5 + r6 + rec(name));
+    read_conf();
+    EXPECT_EQ(shared_state.output_destination, 1) << name;
+    EXPECT_EQ(unit_table.handle[6], -1) << name;
+  }
+}
+
+TEST_F(Conf, AMissingOutputFileTurnsOutputOffAndSkipsTheMacroRecord) {
+  std::string r5 = rec(i5({1, 2, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 1}));
+  write_file("m.mac", "abc");
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec("") + r5 + rec("") + rec(pad("gone.txt", 40) + "         0") +
+                             rec(pad("m.mac", 40) + "         1"));
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(shared_state.output_destination, 1);
+  EXPECT_EQ(unit_table.handle[9], -1);
+}
+
+TEST_F(Conf, APlayingMacroIsReopenedAndTravelsOn) {
+  write_file("qorAlt01.mac", "abcdef");
+  std::string r5 = rec(i5({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 1}));
+  std::string r6 = rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec("") + r5 + r6 + rec(pad("qorAlt01.mac", 40) + "         2"));
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(macro_state.playing, 1);
+  EXPECT_EQ(unit_table.position[9], 2);
+  unit_table.position[9] = 5;
+  write_conf();
+  std::string out = read_file("conf_qor");
+  EXPECT_NE(out.find(pad("qorAlt01.mac", 40) + "         5"), std::string::npos);
+
+  // A macro that cannot be reopened loses its play and record bits.
+  unit_close(9);
+  std::remove("qorAlt01.mac");
+  macro_state.playing = 0;
+  read_conf();
+  EXPECT_EQ(shared_state.macro_mode & 3, 0);
+  EXPECT_EQ(macro_state.playing, 0);
+}
+
+TEST_F(Conf, HostileFilesNeverCrashAndStartWithDefaultsOrClamps) {
+  const std::vector<std::string> files = {
+      std::string(81 * 7, '\0'),
+      std::string(81 * 7, '\xFF'),
+      rec("") + rec("") + rec("") + rec("") + rec(std::string(79, '9')) + rec(std::string(79, '-')),
+      rec("") + rec("") + rec("") + rec(pad("", 57) + "xx") + rec("abcde fghij") + rec("zzz"),
+      rec("") + "short",
+      rec("") + rec("") + rec("") + rec("") + rec(i5({1, 3, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 3})) + rec("") +
+          rec(pad("/dev/zero", 40) + "2147483647") + rec(pad("x", 40) + "-999999999"),
+  };
+  for (const std::string& f : files) {
+    write_file("conf_qor", f);
+    qor_test::push_keys(std::string(8, '\r'));
+    read_conf();
+    EXPECT_GE(shared_state.output_destination, 1);
+    EXPECT_LE(shared_state.output_destination, 3);
+    for (int u = 1; u <= 9; ++u) unit_close(u);
+  }
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "library/dos.h"
+#include "platform/platform.h"
+#include "support/fixture.h"
+
+using namespace qor;
+using qor_test::library_test;
+
+namespace {
+
+char* name40(const char* text) {
+  static char field[41];
+  set_field(field, 40, text);
+  return field;
+}
+
+}  // namespace
+
+class DosLayer : public library_test {};
+
+TEST_F(DosLayer, OpenOfAMissingFileLeavesTheUnitClosedWithTheDosCode) {
+  EXPECT_EQ(unit_open(3, name40("missing.dat")), 0);
+  EXPECT_EQ(unit_table.handle[3], -1);
+  EXPECT_EQ(last_dos_error, 2);
+  EXPECT_EQ(unit_table.position[3], 0);
+}
+
+TEST_F(DosLayer, BadUnitNumbersAreRefusedWithoutTouchingAnything) {
+  last_dos_error = 17;
+  for (int unit : {0, 10, -1}) {
+    EXPECT_EQ(unit_open(unit, name40("x")), 1);
+    EXPECT_EQ(unit_create(unit, name40("x")), 1);
+    EXPECT_EQ(unit_close(unit), 1);
+  }
+  EXPECT_EQ(last_dos_error, 17);
+  EXPECT_FALSE(qor_test::file_present("x"));
+}
+
+TEST_F(DosLayer, ClosingAClosedUnitKeepsTheErrorWord) {
+  last_dos_error = 5;
+  EXPECT_EQ(unit_close(4), 0);
+  EXPECT_EQ(last_dos_error, 5);
+}
+
+TEST_F(DosLayer, LongTransfersGoInChunksAndMoveThePosition) {
+  std::vector<uint8_t> data(70000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+  unit_create(5, name40("big.bin"));
+  ASSERT_NE(unit_table.handle[5], -1);
+  unit_table.transfer_count = 70000;
+  EXPECT_EQ(unit_write_block(5, data.data()), 0);
+  EXPECT_EQ(unit_table.position[5], 70000);
+
+  std::vector<uint8_t> back(70000);
+  unit_table.position[5] = 0;
+  unit_table.transfer_count = 70000;
+  EXPECT_EQ(unit_read_block(5, back.data()), 0);
+  EXPECT_EQ(back, data);
+  EXPECT_EQ(unit_table.position[5], 70000);
+  EXPECT_EQ(unit_table.transfer_position, 70000);
+
+  // A read past the end fails and leaves the position where it was.
+  unit_table.transfer_count = 10;
+  EXPECT_EQ(unit_read_block(5, back.data()), 1);
+  EXPECT_EQ(unit_table.position[5], 70000);
+  EXPECT_EQ(last_dos_error, 0);
+}
+
+TEST_F(DosLayer, AFullDiskIsAShortWriteAndFailsTheBlock) {
+  if (!qor_test::file_present("/dev/full")) GTEST_SKIP();
+  unit_open(6, name40("/dev/full"));
+  ASSERT_NE(unit_table.handle[6], -1);
+  uint8_t text[100] = {};
+  unit_table.transfer_count = 100;
+  EXPECT_EQ(unit_write_block(6, text), 1);
+  EXPECT_EQ(unit_table.position[6], 0);
+  EXPECT_EQ(last_dos_error, 0);
+}
+
+TEST_F(DosLayer, FarBlocksTakeTheLowestSlotAndFreeFromTheTop) {
+  uint32_t addr[11] = {};
+  for (int i = 1; i <= 9; ++i) ASSERT_EQ(alloc_block(100, addr[i]), 0);
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(far_block_table[i], addr[i]);
+  ASSERT_EQ(alloc_block(100, addr[10]), 0);
+  EXPECT_EQ(far_block_table[10], addr[10]);
+  uint32_t extra = 0;
+  EXPECT_EQ(alloc_block(100, extra), 1);  // every slot in use
+  EXPECT_EQ(extra, 0u);
+
+  free_blocks(true);
+  EXPECT_EQ(far_block_table[10], 0u);
+  EXPECT_NE(far_block_table[9], 0u);
+  free_all_blocks();
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(far_block_table[i], 0u);
+  EXPECT_EQ(largest_free_block(), 0x9000u);
+}
+
+TEST_F(DosLayer, AFarBlockOfExactlyTheFreeSizeIsTakenOneByteMoreIsRefused) {
+  plat::mem_reset(100);
+  uint32_t a = 0;
+  EXPECT_EQ(alloc_block(100 * 16 + 1, a), 1);
+  EXPECT_EQ(far_block_table[1], 0u);
+  EXPECT_EQ(alloc_block(100 * 16, a), 0);
+  EXPECT_EQ(largest_free_block(), 0u);
+  ASSERT_NE(far_ptr(a), nullptr);
+  far_ptr(a)[1599] = 0x5A;  // the whole block is usable
+}
+
+TEST_F(DosLayer, ByteMovesKeepTheirDirection) {
+  uint8_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  move_bytes(a, a + 2, 4);  // forwards over itself repeats the first bytes
+  EXPECT_EQ(std::vector<uint8_t>(a, a + 8), (std::vector<uint8_t>{1, 2, 1, 2, 1, 2, 7, 8}));
+  uint8_t b[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  move_bytes_back(b, b + 2, 4);
+  EXPECT_EQ(std::vector<uint8_t>(b, b + 8), (std::vector<uint8_t>{1, 2, 1, 2, 3, 4, 7, 8}));
+  uint8_t x[3] = {1, 2, 3}, y[3] = {7, 8, 9};
+  swap_bytes(x, y, 3);
+  EXPECT_EQ(x[0], 7);
+  EXPECT_EQ(y[2], 3);
+}
+
+TEST_F(DosLayer, CheckedReadsOfNothingReadNothing) {
+  EXPECT_EQ(read_block_checked(-1, 0, nullptr, 0), 0);
+  EXPECT_EQ(read_block_checked(-1, 0, nullptr, -5), 0);
+  EXPECT_EQ(last_dos_error, 0);
+}
+
+TEST_F(DosLayer, ScratchFilesOfUnits2And4AreDeletedAtShutdown) {
+  std::strncpy(unit_name_table[2], "scratch2.tmp", 40);
+  unit_create(2, name40("scratch2.tmp"));
+  unit_create(4, name40("kept.tmp"));  // no name in the table: nothing to delete
+  delete_scratch_files();
+  EXPECT_FALSE(qor_test::file_present("scratch2.tmp"));
+  EXPECT_TRUE(qor_test::file_present("kept.tmp"));
+  EXPECT_EQ(unit_table.handle[2], -1);
+  EXPECT_EQ(unit_table.handle[4], -1);
+}
+
+TEST_F(DosLayer, DosNamesMatchWithoutRegardToCase) {
+  qor_test::write_file("QOR.mac", "x");
+  int16_t h = file_open("qor.MAC");
+  EXPECT_NE(h, -1);
+  file_close(h);
+  // Creating reuses the existing name instead of making a second one.
+  h = file_create("QOR.MAC");
+  file_close(h);
+  EXPECT_TRUE(qor_test::file_present("QOR.mac"));
+  EXPECT_FALSE(qor_test::file_present("QOR.MAC"));
+  // A drive letter is not a Linux path.
+  last_dos_error = 0;
+  EXPECT_EQ(file_open("C:\\QOR.MAC"), -1);
+  EXPECT_EQ(last_dos_error, 3);
+}
+
+TEST_F(DosLayer, RenameNeverReplaces) {
+  qor_test::write_file("a.txt", "a");
+  qor_test::write_file("b.txt", "b");
+  file_rename("a.txt", "b.txt");
+  EXPECT_EQ(last_dos_error, 5);
+  EXPECT_EQ(qor_test::read_file("b.txt"), "b");
+  last_dos_error = 0;
+  file_rename("a.txt", "c.txt");
+  EXPECT_EQ(last_dos_error, 0);
+  EXPECT_EQ(qor_test::read_file("c.txt"), "a");
+}

@@ -1,0 +1,91 @@
+#include "support/fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "platform/keymap.h"
+#include "platform/platform.h"
+
+namespace qor_test {
+
+temp_dir::temp_dir() {
+  char buf[4096];
+  old_ = getcwd(buf, sizeof buf) ? buf : "/";
+  char tmpl[] = "/tmp/qt.XXXXXX";
+  path_ = mkdtemp(tmpl);
+  if (chdir(path_.c_str()) != 0) std::abort();
+}
+
+temp_dir::~temp_dir() {
+  if (chdir(old_.c_str()) != 0) std::abort();
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+bool file_present(const std::string& path) { return std::filesystem::exists(path); }
+
+void push_keys(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto c = static_cast<uint8_t>(bytes[i]);
+    if (c == 0 && i + 1 < bytes.size()) {
+      plat::key_push(static_cast<uint16_t>(static_cast<uint8_t>(bytes[++i]) << 8));
+    } else {
+      plat::key_push(plat::key_word_for_char(c));
+    }
+  }
+}
+
+std::string screen_row(int row) {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s += static_cast<char>(plat::video()[(row - 1) * 160 + c * 2]);
+  return s;
+}
+
+uint8_t cell_attr(int row, int column) { return plat::video()[(row - 1) * 160 + (column - 1) * 2 + 1]; }
+
+namespace {
+[[noreturn]] void throw_exit(int code) { throw process_ended{code}; }
+void throw_no_keys() { throw keys_ran_out{}; }
+}  // namespace
+
+void library_test::SetUp() {
+  plat::init_headless();
+  plat::set_exit_hook(throw_exit);
+  plat::set_out_of_keys_hook(throw_no_keys);
+  plat::mem_reset(0x9000);
+  plat::inject_io_errors(0);
+  std::memset(plat::video(), 0, plat::kVideoBytes);
+  qor::reset_shared_state();
+  qor::reset_dos_layer();
+  qor::reset_key_reader();
+  qor::reset_startup_state();
+  unsetenv("QOR");
+}
+
+void library_test::TearDown() {
+  qor::reset_dos_layer();
+  plat::key_clear();
+}
+
+}  // namespace qor_test

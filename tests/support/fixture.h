@@ -1,0 +1,49 @@
+// Test fixtures: a fresh library on the headless platform, in a temporary
+// directory of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qor_test {
+
+// Thrown by the platform's exit and out-of-keys hooks instead of ending the
+// test binary.
+struct process_ended {
+  int code;
+};
+struct keys_ran_out {};
+
+// A temporary directory that the test works in; the old working directory
+// comes back at the end.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_, old_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_present(const std::string& path);
+
+// Keys in the key-byte language of the keyboard macros.
+void push_keys(const std::string& bytes);
+
+// The text of screen row (1-based) as stored in the cells.
+std::string screen_row(int row);
+uint8_t cell_attr(int row, int column);
+
+class library_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  temp_dir dir_;
+};
+
+}  // namespace qor_test
