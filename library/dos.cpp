@@ -4,13 +4,13 @@
 
 #include "library/keys.h"
 #include "library/messages.h"
+#include "library/windows.h"
 #include "platform/platform.h"
 
 namespace qor {
 
 int16_t last_dos_error;
 uint32_t far_block_table[kFarBlockSlots + 1];
-uint32_t save_area_linear;
 unit_table_record unit_table;
 char unit_name_table[kUnits + 1][40];
 
@@ -175,8 +175,8 @@ void free_blocks(bool stop_after_first) {
 void free_all_blocks() { free_blocks(false); }
 
 void free_save_area() {
-  if (save_area_linear > 0) mem_free(save_area_linear);
-  save_area_linear = 0;
+  if (window_stack.save_area_linear > 0) mem_free(window_stack.save_area_linear);
+  window_stack.save_area_linear = 0;
   last_dos_error = 0;
 }
 
@@ -278,7 +278,6 @@ void reset_dos_layer() {
   for (int u = 0; u <= kUnits; ++u) unit_table.handle[u] = -1;
   std::memset(unit_name_table, 0, sizeof unit_name_table);
   std::memset(far_block_table, 0, sizeof far_block_table);
-  save_area_linear = 0;
   last_dos_error = 0;
 }
 

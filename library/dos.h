@@ -57,9 +57,8 @@ int alloc_block(int32_t bytes, uint32_t& linear);
 void free_blocks(bool stop_after_first);
 void free_all_blocks();
 
-// The window save area when it was taken from DOS (qor_mat, qor_cus); 0
-// otherwise.  free_save_area gives it back.
-extern uint32_t save_area_linear;
+// Gives the window save area back to DOS when it was taken from there
+// (qor_mat, qor_cus).
 void free_save_area();
 
 // ---------------------------------------------------------------- units

@@ -22,12 +22,6 @@ void no_variable_list_hook(int, int, int, int, int, int, int, int, int, int, int
 
 bool g_terminating = false;
 
-// qor_com's and qor_adv's window save area lives in the program.
-uint8_t g_fixed_save_area[kFixedSaveArea];
-
-constexpr uint8_t kDefaultColours[9] = {0, 0x70, 0x79, 0x74, 0x7F, 0x17, 0x07, 0x07, 0x07};
-constexpr uint8_t kMonochromeColours[9] = {0, 0x07, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x07};
-
 constexpr int32_t kRawDataType = -9876;
 constexpr int32_t kMatrixType = -9875;
 
@@ -120,22 +114,20 @@ void check_data_file_kind() {
 
 void alloc_window_save_area() {
   if (window_stack.save_area_word != 0) return;
-  record_window_save_area(g_fixed_save_area, kFixedSaveArea);
+  record_window_save_area(window_save_area, kWindowSaveAreaBytes);
 }
 
 void take_dos_save_area(uint32_t paragraphs) {
   if (window_stack.save_area_word != 0) return;
   uint32_t linear = mem_alloc(paragraphs);
   if (linear == 0) return;
-  save_area_linear = linear;
-  variant.save_area_from_dos = true;
-  record_window_save_area(far_ptr(linear), static_cast<int32_t>(paragraphs * 16));
+  record_window_save_area(far_ptr(linear), static_cast<int32_t>(paragraphs * 16), linear);
 }
 
 int system_init() {
   // Display class and its colours.
   monochrome_display = detect_video() == 3;
-  std::memcpy(colour_table, monochrome_display ? kMonochromeColours : kDefaultColours, sizeof colour_table);
+  set_default_colours(monochrome_display);
 
   // Cursor: the insert shape, parked below the last row.
   cursor_insert_shape();
@@ -171,7 +163,7 @@ void shutdown() {
   set_break_checking(saved_dos_state.break_checking);
   set_cursor_shape(saved_dos_state.cursor_start, saved_dos_state.cursor_end);
   free_all_blocks();
-  if (variant.save_area_from_dos) free_save_area();
+  free_save_area();
 }
 
 void terminate_program(int value) {

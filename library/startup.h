@@ -14,9 +14,6 @@ struct saved_dos_state_record {
 extern saved_dos_state_record saved_dos_state;
 extern int16_t break_flag_word;
 
-// Size of qor_com's and qor_adv's fixed window save area.
-constexpr int kFixedSaveArea = 16000;
-
 // 0 when "conf_qor" was read completely, 1 when defaults were applied.
 int system_init();
 // Writes the configuration back, releases what the library holds, restores

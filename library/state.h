@@ -22,8 +22,6 @@ struct library_variant {
   bool has_xspawn = true;
   // qor_cus looks for programs only as named and along PATH.
   bool launcher_package_step = true;
-  // The window save area was taken from DOS (qor_mat, qor_cus).
-  bool save_area_from_dos = false;
 };
 extern library_variant variant;
 

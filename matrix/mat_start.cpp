@@ -28,7 +28,7 @@ void qor_mat_start() {
   help_start = 1;
   program_code = 28;
   system_init();
-  if (window_save_area_size() < kMatrixWorkBytes) {
+  if (window_stack.save_area_word < kMatrixWorkBytes) {
     beep_times(1);
     show_numbered_message(8);
     terminate_program(program_code);

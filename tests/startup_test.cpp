@@ -138,7 +138,7 @@ TEST_F(Startup, ADataFileIsCheckedForItsKind) {
 TEST_F(Startup, TheMatrixEditorNeedsThirteenHundredParagraphs) {
   plat::mem_reset(1300);
   qor_mat_start();
-  EXPECT_EQ(window_save_area_size(), 20800);
+  EXPECT_EQ(window_stack.save_area_word, 20800);
   EXPECT_EQ(largest_free_block(), 0u);
 
   plat::mem_reset(1299);
@@ -150,7 +150,7 @@ TEST_F(Startup, TheMatrixEditorNeedsThirteenHundredParagraphs) {
 TEST_F(Startup, TheCustomiserLeavesTwoThousandParagraphsFree) {
   plat::mem_reset(3608);
   qor_cus_start();
-  EXPECT_EQ(window_save_area_size(), 24960);
+  EXPECT_EQ(window_stack.save_area_word, 24960);
   EXPECT_EQ(largest_free_block(), 2048u);
 
   plat::mem_reset(3607);
