@@ -338,6 +338,21 @@ bool file_exists(const std::string& name) {
   return !path.empty() && err == 0 && exists(path);
 }
 
+bool is_directory(const std::string& name) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  return !path.empty() && err == 0 && is_dir(path);
+}
+
+std::string current_directory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) return buffer.data();
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 int64_t file_size(int16_t handle) {
   int fd = fd_of(handle);
   struct stat st;

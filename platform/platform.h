@@ -125,6 +125,11 @@ void file_close(int16_t handle, int& error);
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error);
 int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count, int& error);
 bool file_exists(const std::string& name);
+// True when the DOS name (case-insensitive fall-back applied) is a directory.
+bool is_directory(const std::string& name);
+// The process's current directory as an absolute Linux path, or an empty
+// string when it cannot be read.
+std::string current_directory();
 // The Linux path a DOS name resolves to (case-insensitive fall-back applied),
 // or an empty string with error set.
 std::string resolve_name(const std::string& name, bool for_create, int& error);
