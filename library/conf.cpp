@@ -12,6 +12,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "platform/platform.h"
 
 namespace qor {
 
@@ -77,16 +78,13 @@ int16_t* launch_word(int i) {
 }
 
 // A checked directory taken into a setting of the given width: refused
-// (blank) when check_path refuses it or when the checked form, with its
-// trailing separator, does not fit the setting.
+// when check_path refuses it or when the checked form, with its trailing
+// separator, does not fit the setting.
 bool take_checked_path(const char* text, int text_width, char* setting, int setting_width) {
   char field[62];
   std::memset(field, ' ', sizeof field);
   std::memcpy(field, text, static_cast<size_t>(text_width));
-  if (check_path(field) != 0) return false;
-  int len = 0;
-  while (len < 40 && field[len] != 0 && field[len] != ' ') ++len;
-  if (len > setting_width) return false;
+  if (check_path(field, setting_width) != 0) return false;
   std::memcpy(setting, field, static_cast<size_t>(setting_width));
   return true;
 }

@@ -1,10 +1,10 @@
 #include "library/messages.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "library/keys.h"
+#include "library/numbers.h"
 #include "library/runlink.h"
 #include "library/screen.h"
 #include "library/startup.h"
@@ -348,9 +348,8 @@ void system_error(int n) {
   open_framed_window(1, 1, 30, 4, 2);
   colour_window();
   put_text_at(2, 3, 21, "QOR: system error no ");
-  char number[8];
-  std::snprintf(number, sizeof number, "%5d", n);
-  write_chars(5, number);
+  int16_t start = 0, column = 1;
+  format_int(n, 5, start, column, nf_screen);
   put_text_at(3, 3, 13, "Press any key");
   colour_normal();
   wait_key();

@@ -1,5 +1,7 @@
 #include "library/numbers.h"
 
+#include "library/screen.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,7 +14,6 @@ namespace qor {
 number_format_record number_format;
 char number_scratch[kNumberScratchLength];
 char number_fill_line_char;
-number_screen_writer_fn number_screen_writer;
 
 namespace {
 
@@ -515,8 +516,8 @@ int run_wrapper(number_kind kind, double real_value, int32_t int_value, int widt
     shown_length = length < kNumberScratchLength ? length : kNumberScratchLength;
   }
   column = to16(new_column);
-  if ((flags & nf_screen) && number_screen_writer && shown_length > 0)
-    number_screen_writer(shown_length, shown);
+  // Flag 10h: the text also goes on the screen at the write position.
+  if ((flags & nf_screen) && shown_length > 0) write_chars(shown_length, shown);
 
   const int used = new_column - old_column;
   start = to16(used);

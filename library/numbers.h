@@ -62,11 +62,6 @@ extern char number_scratch[kNumberScratchLength];
 extern char number_fill_line_char;
 void set_number_fill_char(char c);
 
-// Flag 10h writes the produced text at the screen's current write position in
-// the current attribute through this hook; nothing happens while it is null.
-// The screen layer points it at its write_chars.
-using number_screen_writer_fn = void (*)(int count, const char* text);
-extern number_screen_writer_fn number_screen_writer;
 
 // Each returns the columns used, also stored in `start`; `column` advances.
 int format_real(double value, int width, int decimals, int16_t& start, int16_t& column,

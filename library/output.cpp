@@ -4,6 +4,7 @@
 
 #include "library/dos.h"
 #include "library/keys.h"
+#include "library/numbers.h"
 #include "library/state.h"
 
 namespace qor {
@@ -22,6 +23,7 @@ const char kIbmLineChars[20] = {'\xDA', '\xC3', '\xC0', '\xBF', '\xB4', '\xD9', 
 
 void select_line_chars() {
   std::memcpy(line_chars, output_settings.semigraphics == 2 ? kIbmLineChars : kPlainLineChars, sizeof line_chars);
+  set_number_fill_char(line_chars[10]);  // missing-value code 4 fills with the horizontal line
   int unit = output_settings.output_unit;
   if (unit >= 1 && unit <= kUnits && unit_table.handle[unit] == 0) unit_table.handle[unit] = -1;
 }

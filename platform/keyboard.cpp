@@ -14,6 +14,10 @@ namespace plat {
 namespace {
 
 std::deque<uint16_t> g_fifo;
+// The headless key file: its keys are typed one at a time, each when the
+// program waits for a key with none in the FIFO, so flushes of typed-ahead
+// keys (at start-up, before every question) never lose them.
+std::deque<uint16_t> g_typed;
 OutOfKeysHook g_out_of_keys = nullptr;
 int g_break_checking = 1;
 
@@ -37,12 +41,12 @@ void load_key_file(const std::string& path) {
   int c;
   while ((c = std::fgetc(f)) != EOF) {
     if (c != 0) {
-      g_fifo.push_back(key_word_for_char(static_cast<uint8_t>(c)));
+      g_typed.push_back(key_word_for_char(static_cast<uint8_t>(c)));
       continue;
     }
     int scan = std::fgetc(f);
     if (scan == EOF) break;
-    g_fifo.push_back(static_cast<uint16_t>(scan << 8));
+    g_typed.push_back(static_cast<uint16_t>(scan << 8));
   }
   std::fclose(f);
 }
@@ -86,6 +90,11 @@ int key_read() {
       return w;
     }
     if (headless()) {
+      if (!g_typed.empty()) {
+        g_fifo.push_back(g_typed.front());
+        g_typed.pop_front();
+        continue;
+      }
       if (g_out_of_keys) {
         g_out_of_keys();
         continue;  // the hook may have pushed keys
@@ -112,6 +121,7 @@ void key_push(uint16_t word) { g_fifo.push_back(word); }
 
 void key_clear() {
   g_fifo.clear();
+  g_typed.clear();
   g_pending_breaks = 0;
 }
 

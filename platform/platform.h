@@ -71,6 +71,8 @@ void get_cursor_shape(int& start, int& end);
 // ---------------------------------------------------------------- keyboard
 // BIOS key words: character in the low byte, scan code in the high byte.
 // key_read waits for a key (headless: none left ends the process with 3).
+// Headless keys are typed one at a time, each when the program waits for
+// one, so a peek never sees a key the program has not waited for.
 int key_read();
 // The next key word without taking it, or -1 when none waits.
 int key_peek();

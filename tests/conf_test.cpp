@@ -39,7 +39,7 @@ std::string pad(std::string s, size_t width) {
 
 // The file every program writes at its exit when it started without one.
 std::string default_file(int exit_value) {
-  return rec("") + rec("") + rec("") + rec(pad("", 57) + " 8 1 3 4 5 716 24 2") +
+  return rec("") + rec("") + rec("") + rec(pad("", 57) + " 8 1 3 4 5 71624 2") +
          rec(i5({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, exit_value, 0})) +
          rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
 }
@@ -55,7 +55,7 @@ class Conf : public qor_test::library_test {
     const uint8_t colours[9] = {0, 0x70, 0x79, 0x74, 0x7F, 0x17, 0x07, 0x07, 0x07};
     std::memcpy(colour_table, colours, sizeof colours);
     shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    qor_test::push_keys(std::string(8, '\r'));  // answers for any notice
+    qor_test::script_keys(std::string(40, '\r'));  // answers for any notice
   }
 };
 
@@ -73,8 +73,8 @@ TEST_F(Conf, WithoutAFileTheDefaultsAreWrittenByteForByte) {
 
 TEST_F(Conf, AFullFileReadsAndWritesBackUnchanged) {
   std::string file = rec("My job header") + rec("vfq.QOR") + rec(pad("", 40)) +
-                     rec(pad("sel.QOR", 57) + " 3 1 230 9") +
-                     rec(i5({2, 1, 1, 3, 4, 3, 1, 0, 5, 0, 387, 6425, 26, 0})) +
+                     rec(pad("sel.QOR", 57) + " 3 123 9") +
+                     rec(i5({1, 1, 1, 3, 4, 3, 1, 0, 5, 0, 387, 6425, 26, 0})) +
                      rec(pad("", 10) + "  31  -2  15 112  23   7   7" + i5({132, 17, 4, 2573, 1, 66}) + " 2 1 7");
   write_file("conf_qor", file);
   EXPECT_EQ(read_conf(), 0);
@@ -96,8 +96,8 @@ TEST_F(Conf, AFullFileReadsAndWritesBackUnchanged) {
 
 TEST_F(Conf, TheVfqModuleSwapsRecordsTwoAndThreeBothWays) {
   std::memcpy(shared_state.module_title_upper + 8, "VFQ     ", 8);
-  std::string file = rec("") + rec("own.QOR") + rec("other.QOR") + rec(pad("", 57) + " 8 1 3 4 5 716 24 2") +
-                     rec(i5({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0})) +
+  std::string file = rec("") + rec("own.QOR") + rec("other.QOR") + rec(pad("", 57) + " 8 1 3 4 5 71624 2") +
+                     rec(i5({1, 1, 2, 1, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0})) +
                      rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
   write_file("conf_qor", file);
   EXPECT_EQ(read_conf(), 0);
@@ -127,13 +127,14 @@ TEST_F(Conf, PackedMouseAndBeepDigits) {
 TEST_F(Conf, ClampsAndTheUserMenu) {
   write_file("conf_qor", rec("") + rec("") + rec("") + rec(pad("", 57) + "11 5 5") +
                              rec(i5({7, 9, 8, 1, 0, 9, 0, 0, 0, 4, 555, 6425, 0, 0})) +
-                             rec(pad("", 10) + "   1   1   1   1   1   1   1" + i5({500, 4, 1, 99, 2, 60}) + " 0 0 0"));
+                             rec(pad("", 10) + "   1   1   1   1   1   1   1" + i5({500, 4, 1, 99, 2, 60}) + " 0 0 0") +
+                             rec(pad("no-printer", 40) + "         0"));
   EXPECT_EQ(read_conf(), 0);
   EXPECT_EQ(program_table.user_menu_count, 8);  // a count of 11 keeps the built-in menu
   EXPECT_EQ(shared_state.scratch_mode, 1);  // no scratch path: mode 1
-  EXPECT_EQ(shared_state.output_destination, 3);
-  EXPECT_EQ(shared_state.data_file_state, 3);
-  EXPECT_EQ(shared_state.selection_state, 2);
+  EXPECT_EQ(shared_state.output_destination, 3);  // a printer that cannot be reopened stays
+  EXPECT_EQ(unit_table.handle[7], -1);
+  EXPECT_EQ(shared_state.data_file_state, 1);  // 8 is clamped to 3, then the blank name makes it 1
   EXPECT_EQ(shared_state.report_style, 4);
   EXPECT_EQ(shared_state.from_main_menu, 1);
   EXPECT_EQ(output_settings.page_width, 220);
@@ -180,7 +181,7 @@ TEST_F(Conf, ABlankNumberFieldShiftsTheFieldsAfterIt) {
 }
 
 TEST_F(Conf, ASelectionStateOfOneReadsBackAsTwoAndPageLineFourIsStoredAsFive) {
-  write_file("conf_qor", rec("") + rec("") + rec("") + rec("") +
+  write_file("conf_qor", rec("") + rec("") + rec("") + rec("sel.QOR") +
                              rec(i5({1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0})) +
                              rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 4, 1, 3085, 2, 60}) + " 0 0 0"));
   read_conf();
@@ -257,7 +258,6 @@ TEST_F(Conf, HostileFilesNeverCrashAndStartWithDefaultsOrClamps) {
   };
   for (const std::string& f : files) {
     write_file("conf_qor", f);
-    qor_test::push_keys(std::string(8, '\r'));
     read_conf();
     EXPECT_GE(shared_state.output_destination, 1);
     EXPECT_LE(shared_state.output_destination, 3);

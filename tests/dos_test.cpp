@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/dos.h"
+#include "library/state.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 
@@ -20,7 +21,13 @@ char* name40(const char* text) {
 
 }  // namespace
 
-class DosLayer : public library_test {};
+class DosLayer : public library_test {
+ protected:
+  void SetUp() override {
+    library_test::SetUp();
+    qor_test::script_keys(std::string(10, '\r'));  // answers for the notices
+  }
+};
 
 TEST_F(DosLayer, OpenOfAMissingFileLeavesTheUnitClosedWithTheDosCode) {
   EXPECT_EQ(unit_open(3, name40("missing.dat")), 0);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "platform/platform.h"
+#include "library/screen.h"
 
 #include <cmath>
 #include <cstring>
@@ -42,7 +44,7 @@ class NumbersTest : public ::testing::Test {
     reset_number_state();
     std::memset(output_line, ' ', sizeof output_line);
   }
-  void TearDown() override { number_screen_writer = nullptr; }
+  void TearDown() override {}
 };
 
 std::string line(int from, int count) {
@@ -439,21 +441,24 @@ TEST_F(NumbersTest, WrapperFlagVocabulary) {
   EXPECT_EQ(a, 3);
 }
 
-TEST_F(NumbersTest, ScreenHook) {
-  static std::string shown;
-  shown.clear();
-  number_screen_writer = [](int count, const char* text) {
-    shown.append(text, static_cast<size_t>(count));
+TEST_F(NumbersTest, FlagTenWritesTheTextOnTheScreenToo) {
+  auto shown = [](int count) {
+    std::string s;
+    for (int c = 0; c < count; ++c) s += static_cast<char>(plat::video()[(3 - 1) * 160 + (10 + c - 1) * 2]);
+    return s;
   };
+  std::memset(plat::video(), 0, 160 * 3);
   int16_t start = 0, column = 5;
+  set_write_pos(3, 10);
   put_real8_with(3.5, 5, 1, start, column, nf_line | nf_screen | nf_blank_after);
-  EXPECT_EQ(shown, "  3.5 ");
-  shown.clear();
-  put_real8_with(3.5, 5, 1, start, column, nf_screen);
-  EXPECT_EQ(shown, "  3.5");
-  shown.clear();
+  EXPECT_EQ(shown(6), "  3.5 ");
+  set_write_pos(3, 10);
+  put_real8_with(-7.25, 6, 2, start, column, nf_screen);
+  EXPECT_EQ(shown(6), " -7.25");
+  std::memset(plat::video(), 0, 160 * 3);
+  set_write_pos(3, 10);
   put_real8_with(3.5, 5, 1, start, column, nf_line);
-  EXPECT_EQ(shown, "");
+  EXPECT_EQ(shown(1), std::string(1, '\0'));
 }
 
 TEST_F(NumbersTest, WrapperClipsAtTheEndOfTheOutputLine) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,9 +45,10 @@ void touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
 // Every test runs in a fresh short directory under /tmp (full paths must fit
 // 75 characters, the package directory 30), with QOR and PATH restored after.
-class Paths : public ::testing::Test {
+class Paths : public qor_test::library_test {
  protected:
   void SetUp() override {
+    library_test::SetUp();
     qor::reset_shared_state();
     saved_cwd_ = fs::current_path();
     char templ[] = "/tmp/qpXXXXXX";
@@ -60,9 +63,10 @@ class Paths : public ::testing::Test {
     fs::remove_all(root_);
     plat::key_clear();
     qor::reset_shared_state();
+    library_test::TearDown();
   }
   // A refusal shows a message that waits for a key.
-  static void key_for_message() { plat::key_push(0x1C0D); }
+  static void key_for_message() { qor_test::script_keys("\r"); }
 
   fs::path root_;
   fs::path saved_cwd_;

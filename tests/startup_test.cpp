@@ -61,6 +61,7 @@ TEST_F(Startup, TerminationWritesTheExitValueAndClearsAScreenNotStartedByTheMenu
 
 TEST_F(Startup, AProgramStartedByTheMenuLeavesTheScreenAndStoresZero) {
   qor_test::write_file("conf_qor", "");
+  qor_test::script_keys("\r");  // the empty file's read error
   qor_com_start();
   shared_state.from_main_menu = 1;
   put_text_at(5, 5, 5, "hello");
@@ -141,8 +142,9 @@ TEST_F(Startup, TheMatrixEditorNeedsThirteenHundredParagraphs) {
   EXPECT_EQ(window_stack.save_area_word, 20800);
   EXPECT_EQ(largest_free_block(), 0u);
 
+  reset_window_stack();
   plat::mem_reset(1299);
-  qor_test::push_keys("x");
+  qor_test::script_keys("x");
   EXPECT_EQ(exit_status_of([] { qor_mat_start(); }), 211);
   EXPECT_EQ(last_exit_in_file(), 28);
 }
@@ -153,8 +155,9 @@ TEST_F(Startup, TheCustomiserLeavesTwoThousandParagraphsFree) {
   EXPECT_EQ(window_stack.save_area_word, 24960);
   EXPECT_EQ(largest_free_block(), 2048u);
 
+  reset_window_stack();
   plat::mem_reset(3607);
-  qor_test::push_keys("x");
+  qor_test::script_keys("x");
   EXPECT_EQ(exit_status_of([] { qor_cus_start(); }), 211);
   EXPECT_EQ(last_exit_in_file(), 29);
 }

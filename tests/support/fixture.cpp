@@ -11,7 +11,9 @@
 #include "library/dos.h"
 #include "library/keys.h"
 #include "library/startup.h"
+#include "library/screen.h"
 #include "library/state.h"
+#include "library/windows.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
 
@@ -65,14 +67,33 @@ std::string screen_row(int row) {
 uint8_t cell_attr(int row, int column) { return plat::video()[(row - 1) * 160 + (column - 1) * 2 + 1]; }
 
 namespace {
+std::string g_script;
+size_t g_script_at = 0;
+
 [[noreturn]] void throw_exit(int code) { throw process_ended{code}; }
-void throw_no_keys() { throw keys_ran_out{}; }
+void next_scripted_key() {
+  if (g_script_at >= g_script.size()) throw keys_ran_out{};
+  auto c = static_cast<uint8_t>(g_script[g_script_at++]);
+  if (c == 0 && g_script_at < g_script.size()) {
+    plat::key_push(static_cast<uint16_t>(static_cast<uint8_t>(g_script[g_script_at++]) << 8));
+  } else {
+    plat::key_push(plat::key_word_for_char(c));
+  }
+}
 }  // namespace
+
+void script_keys(const std::string& bytes) {
+  g_script = bytes;
+  g_script_at = 0;
+}
+
+size_t script_left() { return g_script.size() - g_script_at; }
 
 void library_test::SetUp() {
   plat::init_headless();
   plat::set_exit_hook(throw_exit);
-  plat::set_out_of_keys_hook(throw_no_keys);
+  plat::set_out_of_keys_hook(next_scripted_key);
+  script_keys("");
   plat::mem_reset(0x9000);
   plat::inject_io_errors(0);
   std::memset(plat::video(), 0, plat::kVideoBytes);
@@ -80,6 +101,8 @@ void library_test::SetUp() {
   qor::reset_dos_layer();
   qor::reset_key_reader();
   qor::reset_startup_state();
+  qor::reset_window_stack();
+  qor::reset_screen_state();
   unsetenv("QOR");
 }
 

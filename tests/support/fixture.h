@@ -35,6 +35,13 @@ bool file_present(const std::string& path);
 // Keys in the key-byte language of the keyboard macros.
 void push_keys(const std::string& bytes);
 
+// Keys handed out one at a time whenever a key is wanted and none waits, so
+// that they survive the flush before every question.  With the script used
+// up, a wanted key ends the test's program run (keys_ran_out).
+void script_keys(const std::string& bytes);
+// Keys still unused in the script.
+size_t script_left();
+
 // The text of screen row (1-based) as stored in the cells.
 std::string screen_row(int row);
 uint8_t cell_attr(int row, int column);
