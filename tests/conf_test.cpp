@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "library/dos.h"
 #include "library/keys.h"
 #include "library/module_table.h"
+#include "library/startup.h"
 #include "library/state.h"
+#include "platform/platform.h"
 #include "support/fixture.h"
 
 using namespace qor;
@@ -263,4 +266,29 @@ TEST_F(Conf, HostileFilesNeverCrashAndStartWithDefaultsOrClamps) {
     EXPECT_LE(shared_state.output_destination, 3);
     for (int u = 1; u <= 9; ++u) unit_close(u);
   }
+}
+
+TEST_F(Conf, AFailedWriteLeavesTheFileCutAfterTheLastGoodRecord) {
+  read_conf();
+  // The device fails the first record, the user answers Fail, and the
+  // notice of the failed write waits for its key.
+  install_error_handler();
+  qor_test::script_keys("f\r");
+  plat::inject_io_errors(1);
+  write_conf();
+  EXPECT_EQ(read_file("conf_qor"), "");
+  EXPECT_EQ(unit_table.handle[kConfUnit], -1);
+  EXPECT_EQ(last_dos_error, 0);
+  EXPECT_EQ(qor_test::script_left(), 0u);
+  // The next start meets a short file and takes the defaults.
+  qor_test::script_keys(std::string(4, '\r'));
+  EXPECT_EQ(read_conf(), 1);
+}
+
+TEST_F(Conf, AConfigurationThatCannotBeCreatedIsLeftAlone) {
+  std::filesystem::create_directory("conf_qor");
+  read_conf();
+  write_conf();
+  EXPECT_TRUE(std::filesystem::is_directory("conf_qor"));
+  EXPECT_EQ(unit_table.handle[kConfUnit], -1);
 }

@@ -1,0 +1,62 @@
+// Any bytes as "conf_qor": the reading never crashes, and what it leaves
+// is written and read back without fault.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/conf.h"
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/module_table.h"
+#include "library/screen.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Every notice the reading shows is answered with Enter.
+void answer_enter() { plat::key_push(0x1C0D); }
+
+void fresh_library() {
+  qor::reset_shared_state();
+  qor::reset_dos_layer();
+  qor::reset_key_reader();
+  qor::reset_startup_state();
+  qor::reset_window_stack();
+  qor::reset_screen_state();
+  qor::load_command_language_data();
+  qor::load_program_table(false);
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::init_headless();
+  plat::set_out_of_keys_hook(answer_enter);
+  char dir[] = "/tmp/qf.XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fresh_library();
+  FILE* f = std::fopen("conf_qor", "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  // Names in the records may point at files of the fuzzer's directory; the
+  // reading only opens them.
+  qor::read_conf();
+  qor::write_conf();
+  for (int u = 1; u <= 9; ++u) qor::unit_close(u);
+  fresh_library();
+  qor::read_conf();
+  for (int u = 1; u <= 9; ++u) qor::unit_close(u);
+  plat::key_clear();
+  return 0;
+}
