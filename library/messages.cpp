@@ -133,7 +133,6 @@ const event_form kEventForms[] = {
 
 // ---- message box of the main-menu side
 constexpr int kBoxColumn = 39, kBoxWidth = 42;
-uint8_t g_box_save[kBoxWidth * 4 * 2];
 
 int key_to_lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
@@ -209,7 +208,10 @@ int message_box(const char* text, int length, int mode) {
   int top = screen_rows() - 5;
   int height = length > 40 ? 4 : 3;
 
-  save_rect(g_box_save, kBoxColumn, top, kBoxWidth, height);
+  // What the box covers is kept per call, so a box shown inside another
+  // box's key wait puts back what lay under it.
+  uint8_t covered[kBoxWidth * 4 * 2];
+  save_rect(covered, kBoxColumn, top, kBoxWidth, height);
   int fill = error_colours ? inverse_attr(colour_table[1]) : inverse_attr(colour_table[3]);
   int ink = error_colours ? colour_table[6] : inverse_attr(colour_table[3]);
   fill_box(top, kBoxColumn, kBoxWidth, height, fill);
@@ -245,7 +247,7 @@ int message_box(const char* text, int length, int mode) {
       colour_normal();
       break;
   }
-  restore_rect(g_box_save, kBoxColumn, top, kBoxWidth, height);
+  restore_rect(covered, kBoxColumn, top, kBoxWidth, height);
   return result;
 }
 
