@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "library/numbers.h"
 #include "library/state.h"
@@ -73,6 +72,8 @@ TEST_F(NumbersTest, RealForms) {
       {"leading zeros round into the first digit", 0.006, 0, 4, 2, 1, 4, " .01", 2, 5},
       {"first digit further right: no rounding", 0.0006, 0, 4, 2, 1, 4, " .00", 2, 5},
       {"carry into a blank", 9.96, 0, 5, 1, 1, 5, " 10.0", 4, 6},
+      {"no decimals: the first digit rounds", 0.6, 0, 3, 0, 1, 3, " 1.", 3, 4},
+      {"no decimals: below a half", 0.4, 0, 3, 0, 1, 3, "  .", 3, 4},
       {"carry moves the sign", -9.96, 0, 5, 1, 1, 5, "-10.0", 4, 6},
       {"carry stops at a leading zero", 0.0996, 0, 5, 3, 1, 5, " .100", 2, 6},
       {"digits beyond the string are zeros", 1e25, 0, 30, 0, 1, 30,
