@@ -59,8 +59,9 @@ std::string joined(std::string_view dir, std::string_view name) {
 }  // namespace
 
 int home_dir_file(char* out, size_t out_size, const char* file_name) {
+  std::string_view name = file_name ? file_name : "";
   std::string dir = package_dir();
-  std::string path = dir.empty() ? std::string(file_name) : joined(dir, file_name);
+  std::string path = dir.empty() ? std::string(name) : joined(dir, name);
   return copy_out(path, out, out_size) ? 0 : 1;
 }
 
