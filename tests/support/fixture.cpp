@@ -69,10 +69,14 @@ uint8_t cell_attr(int row, int column) { return plat::video()[(row - 1) * 160 + 
 namespace {
 std::string g_script;
 size_t g_script_at = 0;
+std::vector<std::vector<std::string>> g_screens;
 
 [[noreturn]] void throw_exit(int code) { throw process_ended{code}; }
 void next_scripted_key() {
   if (g_script_at >= g_script.size()) throw keys_ran_out{};
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 50; ++r) rows.push_back(screen_row(r));
+  g_screens.push_back(rows);
   auto c = static_cast<uint8_t>(g_script[g_script_at++]);
   if (c == 0 && g_script_at < g_script.size()) {
     plat::key_push(static_cast<uint16_t>(static_cast<uint8_t>(g_script[g_script_at++]) << 8));
@@ -85,7 +89,10 @@ void next_scripted_key() {
 void script_keys(const std::string& bytes) {
   g_script = bytes;
   g_script_at = 0;
+  g_screens.clear();
 }
+
+const std::vector<std::vector<std::string>>& screens_at_waits() { return g_screens; }
 
 size_t script_left() { return g_script.size() - g_script_at; }
 

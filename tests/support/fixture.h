@@ -41,6 +41,9 @@ void push_keys(const std::string& bytes);
 void script_keys(const std::string& bytes);
 // Keys still unused in the script.
 size_t script_left();
+// The screen's rows (1..50, as cell characters) each time the program waited
+// for a scripted key, oldest first; script_keys starts a new list.
+const std::vector<std::vector<std::string>>& screens_at_waits();
 
 // The text of screen row (1-based) as stored in the cells.
 std::string screen_row(int row);
