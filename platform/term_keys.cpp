@@ -145,18 +145,20 @@ Decoded csi(const uint8_t* b, size_t n, bool final) {
     int word = b[3] >= 'A' && b[3] <= 'E' ? key_word(static_cast<Key>(kF1 + b[3] - 'A'), 0) : -1;
     return {4, word};
   }
+  // Only so many bytes are looked at, however they arrive.
+  size_t limit = n < kMaxSequence + 1 ? n : kMaxSequence + 1;
   Params p;
-  size_t i = read_params(b, n, 2, p);
+  size_t i = read_params(b, limit, 2, p);
   bool intermediate = false;
-  for (; i < n; ++i) {
+  for (; i < limit; ++i) {
     uint8_t c = b[i];
     if (c == '$' && !intermediate) break;  // rxvt's Shift suffix ends the sequence
     if (c < 0x20 || c > 0x2F) break;
     intermediate = true;
   }
-  if (i >= n) {
-    if (i > kMaxSequence || final) return {n, -1};
-    return {};
+  if (i >= limit) {
+    if (limit > kMaxSequence) return {limit, -1};
+    return final ? Decoded{n, -1} : Decoded{};
   }
   uint8_t f = b[i];
   if (f != '$' && (f < 0x40 || f > 0x7E)) return {i, -1};  // broken: drop what came before
@@ -177,9 +179,13 @@ Decoded csi(const uint8_t* b, size_t n, bool final) {
 
 Decoded ss3(const uint8_t* b, size_t n, bool final) {
   if (n < 3) return final ? Decoded{2, alt_word('O')} : Decoded{};
+  size_t limit = n < kMaxSequence + 1 ? n : kMaxSequence + 1;
   Params p;
-  size_t i = read_params(b, n, 2, p);
-  if (i >= n) return final || i > kMaxSequence ? Decoded{n, -1} : Decoded{};
+  size_t i = read_params(b, limit, 2, p);
+  if (i >= limit) {
+    if (limit > kMaxSequence) return {limit, -1};
+    return final ? Decoded{n, -1} : Decoded{};
+  }
   uint8_t f = b[i];
   if (f < 0x40 || f > 0x7E) return {i, -1};
   size_t length = i + 1;

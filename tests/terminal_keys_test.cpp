@@ -89,6 +89,7 @@ TEST(TerminalKeys, UnknownSequencesAreDroppedWhole) {
   // A run of parameters without an end is not kept for ever.
   std::string junk = "\x1b[" + std::string(40, '1');
   EXPECT_EQ(run(junk, false).taken, junk.size());
+  EXPECT_EQ(keys(junk + "~").size(), 10u) << "the digits after the first 33 bytes are keys";
 }
 
 TEST(TerminalKeys, CursorAndEditingKeys) {
