@@ -24,6 +24,11 @@ namespace {
 
 constexpr int kDefaultEscDelayMs = 25;
 constexpr long kBellGapNs = 100L * 1000 * 1000;
+// No automatic wrap while the screen is ours: a cell in the last column of
+// the last row then never scrolls the screen, whatever the terminal's
+// wrapping habits.
+const std::string kWrapOff = "\x1b[?7l";
+const std::string kWrapOn = "\x1b[?7h";
 
 // Hand-back state, read by the signal handlers: the saved modes and the
 // bytes that restore the screen, prepared at open.
@@ -142,7 +147,7 @@ bool open() {
   g_keys.erase = erase == 0x08 ? 0x08 : 0x7F;
   g_escdelay_ms = esc_delay_from_env();
 
-  std::string restore = reset_bytes(g_setup.caps) + g_setup.leave;
+  std::string restore = reset_bytes(g_setup.caps) + kWrapOn + g_setup.leave;
   g_restore_length = restore.size() < sizeof g_restore ? restore.size() : sizeof g_restore;
   std::memcpy(g_restore, restore.data(), g_restore_length);
 
@@ -157,6 +162,7 @@ bool open() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   g_open = 1;
   put(g_setup.enter);
+  put(kWrapOff);
   query_size();
   g_resized = 0;
   g_shown = Shown{};
