@@ -2,6 +2,7 @@
 // layer run under tmux, its screen read back.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "support/tmux.h"
@@ -75,8 +76,27 @@ TEST(TerminalTmux, SmallTerminalAsksToBeEnlargedThenDrawsOnResize) {
   ASSERT_TRUE(t.resize(80, 25));
   ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
   EXPECT_EQ(t.last_screen().find("Please make"), std::string::npos);
+  // Too narrow again: the request comes back, and the screen after it.
+  ASSERT_TRUE(t.resize(79, 30));
+  ASSERT_TRUE(t.wait_for("(it is 79 x 30)")) << t.last_screen();
+  ASSERT_TRUE(t.resize(90, 30));
+  ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   EXPECT_TRUE(t.wait_exit());
+}
+
+TEST(TerminalTmux, MonochromeDisplayUsesTheTerminalsOwnColours) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  Tmux t;
+  ASSERT_TRUE(t.start({QOR_TERM_DEMO}, 80, 25, {{"QOR_MONO", "1"}}));
+  ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
+  ASSERT_TRUE(t.text("x"));
+  ASSERT_TRUE(t.wait_for("key 2D78")) << t.last_screen();
+  std::string attrs = t.capture(true);
+  // 1Fh is bold, 70h (the key line) reverse; no colour anywhere.
+  EXPECT_NE(attrs.find("\x1b[1m╔"), std::string::npos) << attrs;
+  EXPECT_NE(attrs.find("\x1b[7mkey 2D78"), std::string::npos) << attrs;
+  EXPECT_FALSE(std::regex_search(attrs, std::regex("\x1b\\[(3[0-7]|4[0-7]|9[0-7]|10[0-7])m"))) << attrs;
 }
 
 }  // namespace
