@@ -1,80 +1,273 @@
-// Placeholder terminal backend; replaced by the row-diffing writer.
+// The terminal backend's I/O: raw mode, the alternate screen, resizes, the
+// frame writer's bytes out and the key decoder's bytes in.
 #include "platform/terminal.h"
 
+#include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <string>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
-#include "platform/keymap.h"
 #include "platform/platform.h"
+#include "platform/term_caps.h"
+#include "platform/term_keys.h"
+#include "platform/term_writer.h"
 
 namespace plat::term {
 namespace {
+
+constexpr int kDefaultEscDelayMs = 25;
+constexpr long kBellGapNs = 100L * 1000 * 1000;
+// No automatic wrap while the screen is ours: a cell in the last column of
+// the last row then never scrolls the screen, whatever the terminal's
+// wrapping habits.
+const std::string kWrapOff = "\x1b[?7l";
+const std::string kWrapOn = "\x1b[?7h";
+
+// Hand-back state, read by the signal handlers: the saved modes and the
+// bytes that restore the screen, prepared at open.
 termios g_saved;
-bool g_open = false;
-void put(const std::string& s) {
-  size_t off = 0;
-  while (off < s.size()) {
-    ssize_t n = ::write(STDOUT_FILENO, s.data() + off, s.size() - off);
-    if (n <= 0) return;
-    off += static_cast<size_t>(n);
+volatile sig_atomic_t g_open = 0;
+char g_restore[512];
+size_t g_restore_length = 0;
+
+volatile sig_atomic_t g_resized = 0;
+struct sigaction g_old_winch;
+
+TermSetup g_setup;
+Shown g_shown;
+std::string g_out;
+int g_rows = 25, g_cols = 80;
+bool g_request_shown = false;
+int g_request_rows = 0, g_request_cols = 0;
+
+KeyContext g_keys;
+int g_escdelay_ms = kDefaultEscDelayMs;
+uint8_t g_in[256];
+size_t g_in_length = 0;
+std::vector<uint16_t> g_words;
+size_t g_next_word = 0;
+
+timespec g_last_bell = {};
+bool g_rang = false;
+
+void on_winch(int) { g_resized = 1; }
+
+// write() until done; only async-signal-safe calls.
+void put_raw(const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, data, length);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;  // the terminal is gone
+    }
   }
 }
+
+void put(const std::string& s) { put_raw(s.data(), s.size()); }
+
+void query_size() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    g_rows = ws.ws_row;
+    g_cols = ws.ws_col;
+  } else {
+    g_rows = 25;
+    g_cols = kCols;
+  }
+}
+
+int esc_delay_from_env() {
+  const char* v = std::getenv("ESCDELAY");
+  if (!v || !*v) return kDefaultEscDelayMs;
+  char* end = nullptr;
+  long ms = std::strtol(v, &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 10000) return kDefaultEscDelayMs;
+  return static_cast<int>(ms);
+}
+
+termios raw_mode(const termios& cooked) {
+  termios raw = cooked;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// The terminal hung up: hand back what can be, and end as a hang-up does.
+[[noreturn]] void hang_up() {
+  restore_from_signal();
+  ::raise(SIGHUP);
+  _exit(128 + SIGHUP);
+}
+
+// Moves what the decoder makes of the buffer into the word queue.
+void decode_buffer(bool final) {
+  size_t taken = decode(g_in, g_in_length, final, g_keys, g_words);
+  std::memmove(g_in, g_in + taken, g_in_length - taken);
+  g_in_length -= taken;
+}
+
+bool take_word(int& word) {
+  if (g_next_word >= g_words.size()) {
+    g_words.clear();
+    g_next_word = 0;
+    return false;
+  }
+  word = g_words[g_next_word++];
+  return true;
+}
+
 }  // namespace
 
 bool open() {
+  if (g_open) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  tcgetattr(STDIN_FILENO, &g_saved);
-  termios raw = g_saved;
-  cfmakeraw(&raw);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  put("\x1b[?1049h\x1b[H\x1b[2J");
-  g_open = true;
+  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return false;
+  g_setup = load_setup(STDOUT_FILENO);
+  uint8_t erase = g_saved.c_cc[VERASE];
+  g_keys.erase = erase == 0x08 ? 0x08 : 0x7F;
+  g_escdelay_ms = esc_delay_from_env();
+
+  std::string restore = reset_bytes(g_setup.caps) + kWrapOn + g_setup.leave;
+  g_restore_length = restore.size() < sizeof g_restore ? restore.size() : sizeof g_restore;
+  std::memcpy(g_restore, restore.data(), g_restore_length);
+
+  struct sigaction sa = {};
+  sa.sa_handler = on_winch;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a wait for a key returns, so the screen is redrawn
+  sigaction(SIGWINCH, &sa, &g_old_winch);
+
+  // TCSADRAIN keeps the keys typed ahead.
+  termios raw = raw_mode(g_saved);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  g_open = 1;
+  put(g_setup.enter);
+  put(kWrapOff);
+  query_size();
+  g_resized = 0;
+  g_shown = Shown{};
+  g_request_shown = false;
   return true;
 }
 
 void close() {
   if (!g_open) return;
-  put("\x1b[0m\x1b[?25h\x1b[?1049l");
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
-  g_open = false;
+  g_open = 0;
+  put_raw(g_restore, g_restore_length);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+  sigaction(SIGWINCH, &g_old_winch, nullptr);
+  g_shown = Shown{};
+}
+
+void restore_from_signal() {
+  if (!g_open) return;
+  g_open = 0;
+  put_raw(g_restore, g_restore_length);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
 
 void size(int& rows, int& columns) {
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row) {
-    rows = ws.ws_row;
-    columns = ws.ws_col;
-  } else {
-    rows = 25;
-    columns = 80;
-  }
+  query_size();
+  rows = g_rows;
+  columns = g_cols;
 }
 
-void present(const uint8_t* cells, int rows, int, int, int, int, bool) {
-  std::string out = "\x1b[H";
-  for (int r = 0; r < rows; ++r) {
-    out += "\x1b[" + std::to_string(r + 1) + ";1H";
-    for (int c = 0; c < kCols; ++c) out += cp437_utf8(cells[r * kRowBytes + c * 2]);
+void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int cursor_start,
+             int cursor_end, bool mono) {
+  if (!g_open) return;
+  if (g_resized) {
+    g_resized = 0;
+    query_size();
+    g_shown.valid = false;
+    g_request_shown = false;
   }
-  put(out);
+  g_out.clear();
+  if (g_cols < kCols || g_rows < rows) {
+    if (!g_request_shown || g_request_rows != g_rows || g_request_cols != g_cols) {
+      write_enlarge_request(g_shown, kCols, rows, g_cols, g_rows, g_setup.caps, g_out);
+      put(g_out);
+      g_request_shown = true;
+      g_request_rows = g_rows;
+      g_request_cols = g_cols;
+    }
+    return;
+  }
+  g_request_shown = false;
+  Frame f;
+  f.cells = cells;
+  f.rows = rows;
+  f.cursor_row = cursor_row;
+  f.cursor_col = cursor_col;
+  f.cursor_start = cursor_start;
+  f.cursor_end = cursor_end;
+  f.mono = mono;
+  write_frame(g_shown, f, g_setup.caps, g_out);
+  put(g_out);
 }
 
-void invalidate() {}
+void invalidate() { g_shown.valid = false; }
 
 int read_key(int timeout_ms) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&p, 1, timeout_ms) <= 0) return -1;
-  unsigned char b;
-  if (::read(STDIN_FILENO, &b, 1) != 1) return -1;
-  return key_word_for_char(b);
+  if (!g_open) return -1;
+  int word = -1;
+  for (;;) {
+    if (take_word(word)) return word;
+    if (g_in_length > 0) {
+      decode_buffer(g_in_length == sizeof g_in);
+      if (take_word(word)) return word;
+    }
+    // An unfinished sequence waits only the escape delay for the rest.
+    bool partial = g_in_length > 0;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = ::poll(&p, 1, partial ? g_escdelay_ms : timeout_ms);
+    if (r < 0) {
+      if (errno == EINTR && partial) continue;
+      return -1;  // a signal: the caller looks at breaks and resizes
+    }
+    if (r == 0) {
+      if (!partial) return -1;
+      decode_buffer(true);
+      continue;
+    }
+    if ((p.revents & POLLIN) == 0) hang_up();
+    ssize_t n = ::read(STDIN_FILENO, g_in + g_in_length, sizeof g_in - g_in_length);
+    if (n > 0) {
+      g_in_length += static_cast<size_t>(n);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      hang_up();
+    }
+  }
 }
 
-void bell() { put("\a"); }
-
-void restore_from_signal() { close(); }
+void bell() {
+  if (!g_open) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long gap = (now.tv_sec - g_last_bell.tv_sec) * 1000000000L + (now.tv_nsec - g_last_bell.tv_nsec);
+  if (g_rang && gap < kBellGapNs) return;
+  g_rang = true;
+  g_last_bell = now;
+  put_raw("\a", 1);
+}
 
 }  // namespace plat::term

@@ -1,0 +1,298 @@
+#include "platform/term_keys.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/keymap.h"
+#include "platform/platform.h"
+
+namespace plat::term {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint16_t kEscWord = 0x011B;
+constexpr uint16_t kBackspaceWord = 0x0E08;
+constexpr uint16_t kCtrlBackspaceWord = 0x0E7F;
+constexpr uint16_t kAltBackspaceWord = 0x0E00;
+constexpr uint16_t kCtrlAtWord = 0x0300;  // Ctrl-2 / Ctrl-@: the NUL byte
+// A sequence longer than this without its final byte is noise.
+constexpr size_t kMaxSequence = 32;
+
+// The editing and function keys, with their BIOS words plain and with
+// Shift, Ctrl and Alt (Shift alone changes nothing on the cursor keys).
+enum Key : uint8_t {
+  kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kBackTab,
+  kNoKey
+};
+
+struct KeyWords {
+  uint16_t plain, shift, ctrl, alt;
+};
+
+constexpr KeyWords kKeyWords[] = {
+    {0x4800, 0x4800, 0x8D00, 0x9800},  // Up
+    {0x5000, 0x5000, 0x9100, 0xA000},  // Down
+    {0x4D00, 0x4D00, 0x7400, 0x9D00},  // Right
+    {0x4B00, 0x4B00, 0x7300, 0x9B00},  // Left
+    {0x4700, 0x4700, 0x7700, 0x9700},  // Home
+    {0x4F00, 0x4F00, 0x7500, 0x9F00},  // End
+    {0x4900, 0x4900, 0x8400, 0x9900},  // PgUp
+    {0x5100, 0x5100, 0x7600, 0xA100},  // PgDn
+    {0x5200, 0x5200, 0x9200, 0xA200},  // Ins
+    {0x5300, 0x5300, 0x9300, 0xA300},  // Del
+    {0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
+    {0x3C00, 0x5500, 0x5F00, 0x6900},  // F2
+    {0x3D00, 0x5600, 0x6000, 0x6A00},  // F3
+    {0x3E00, 0x5700, 0x6100, 0x6B00},  // F4
+    {0x3F00, 0x5800, 0x6200, 0x6C00},  // F5
+    {0x4000, 0x5900, 0x6300, 0x6D00},  // F6
+    {0x4100, 0x5A00, 0x6400, 0x6E00},  // F7
+    {0x4200, 0x5B00, 0x6500, 0x6F00},  // F8
+    {0x4300, 0x5C00, 0x6600, 0x7000},  // F9
+    {0x4400, 0x5D00, 0x6700, 0x7100},  // F10
+    {0x8500, 0x8700, 0x8900, 0x8B00},  // F11
+    {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
+    {0x0F00, 0x0F00, 0x0F00, 0x0F00},  // Shift-Tab
+};
+
+// Modifier bits as the terminals' parameter carries them, less one.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+int key_word(Key key, int mods) {
+  if (key == kNoKey) return -1;
+  const KeyWords& w = kKeyWords[key];
+  if (mods & kCtrl) return w.ctrl;
+  if (mods & (kAlt | kMeta)) return w.alt;
+  if (mods & kShift) return w.shift;
+  return w.plain;
+}
+
+// CSI <number> ~ (VT220, xterm, rxvt, tmux).
+Key tilde_key(int number) {
+  static constexpr std::pair<int, Key> kTable[] = {
+      {1, kHome},  {2, kIns},  {3, kDel},  {4, kEnd},  {5, kPgUp}, {6, kPgDn},
+      {7, kHome},  {8, kEnd},  {11, kF1},  {12, kF2},  {13, kF3},  {14, kF4},
+      {15, kF5},   {17, kF6},  {18, kF7},  {19, kF8},  {20, kF9},  {21, kF10},
+      {23, kF11},  {24, kF12},
+  };
+  for (const auto& [n, key] : kTable)
+    if (n == number) return key;
+  return kNoKey;
+}
+
+// The final letter of CSI and SS3 cursor and PF keys.
+Key letter_key(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return kF1;
+    case 'Q': return kF2;
+    case 'R': return kF3;
+    case 'S': return kF4;
+    default: return kNoKey;
+  }
+}
+
+// Alt and a character key, as terminals send it (Esc first): the BIOS
+// gives the key's scan code and no character.
+int alt_word(uint8_t ch) {
+  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return key_word_for_char(ch) & 0xFF00;
+  if (ch >= '1' && ch <= '9') return (0x78 + ch - '1') << 8;
+  switch (ch) {
+    case '0': return 0x8100;
+    case '-': return 0x8200;
+    case '=': return 0x8300;
+    default: return -1;
+  }
+}
+
+struct Params {
+  int value[4] = {};
+  int count = 0;
+  bool private_marker = false;  // < = > ? : a report, not a key
+
+  int mods() const { return count >= 2 && value[1] >= 1 ? value[1] - 1 : 0; }
+};
+
+// Reads parameter bytes from `i`; returns the index of the first other byte.
+size_t read_params(const uint8_t* b, size_t n, size_t i, Params& p) {
+  for (; i < n && b[i] >= 0x30 && b[i] <= 0x3F; ++i) {
+    uint8_t c = b[i];
+    if (c >= '0' && c <= '9') {
+      if (p.count == 0) p.count = 1;
+      int& v = p.value[p.count - 1 < 4 ? p.count - 1 : 3];
+      if (v < 10000) v = v * 10 + (c - '0');
+    } else if (c == ';') {
+      if (p.count == 0) p.count = 1;
+      if (p.count < 4) ++p.count;
+    } else {
+      p.private_marker = true;
+    }
+  }
+  return i;
+}
+
+Decoded csi(const uint8_t* b, size_t n, bool final) {
+  // The Linux console's F1-F5: ESC [ [ A..E.
+  if (n > 2 && b[2] == '[') {
+    if (n < 4) return final ? Decoded{n, -1} : Decoded{};
+    int word = b[3] >= 'A' && b[3] <= 'E' ? key_word(static_cast<Key>(kF1 + b[3] - 'A'), 0) : -1;
+    return {4, word};
+  }
+  // Only so many bytes are looked at, however they arrive.
+  size_t limit = n < kMaxSequence + 1 ? n : kMaxSequence + 1;
+  Params p;
+  size_t i = read_params(b, limit, 2, p);
+  bool intermediate = false;
+  for (; i < limit; ++i) {
+    uint8_t c = b[i];
+    if (c == '$' && !intermediate) break;  // rxvt's Shift suffix ends the sequence
+    if (c < 0x20 || c > 0x2F) break;
+    intermediate = true;
+  }
+  if (i >= limit) {
+    if (limit > kMaxSequence) return {limit, -1};
+    return final ? Decoded{n, -1} : Decoded{};
+  }
+  uint8_t f = b[i];
+  if (f != '$' && (f < 0x40 || f > 0x7E)) return {i, -1};  // broken: drop what came before
+  size_t length = i + 1;
+  if (p.private_marker || intermediate) return {length, -1};
+  int first = p.count ? p.value[0] : 0;
+  switch (f) {
+    case '~': return {length, key_word(tilde_key(first), p.mods())};
+    case '^': return {length, key_word(tilde_key(first), kCtrl)};
+    case '@': return {length, key_word(tilde_key(first), kCtrl | kShift)};
+    case '$': return {length, key_word(tilde_key(first), kShift)};
+    case 'Z': return {length, key_word(kBackTab, 0)};
+    case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift-arrows
+      return {length, key_word(letter_key(static_cast<uint8_t>(f - 'a' + 'A')), kShift)};
+    default: return {length, key_word(letter_key(f), p.mods())};
+  }
+}
+
+Decoded ss3(const uint8_t* b, size_t n, bool final) {
+  if (n < 3) return final ? Decoded{2, alt_word('O')} : Decoded{};
+  size_t limit = n < kMaxSequence + 1 ? n : kMaxSequence + 1;
+  Params p;
+  size_t i = read_params(b, limit, 2, p);
+  if (i >= limit) {
+    if (limit > kMaxSequence) return {limit, -1};
+    return final ? Decoded{n, -1} : Decoded{};
+  }
+  uint8_t f = b[i];
+  if (f < 0x40 || f > 0x7E) return {i, -1};
+  size_t length = i + 1;
+  // Old xterm and konsole put the modifier alone: ESC O 5 P.
+  int mods = p.count == 1 && p.value[0] >= 1 ? p.value[0] - 1 : p.mods();
+  if (f >= 'a' && f <= 'd')  // rxvt's Ctrl-arrows
+    return {length, key_word(letter_key(static_cast<uint8_t>(f - 'a' + 'A')), kCtrl)};
+  if (f == 'M') return {length, key_word_for_char('\r')};  // keypad Enter
+  // The keypad in application mode: j..y are * + , - . / 0..9, X is =.
+  if (f >= 'j' && f <= 'y') return {length, key_word_for_char("*+,-./0123456789"[f - 'j'])};
+  if (f == 'X') return {length, key_word_for_char('=')};
+  return {length, key_word(letter_key(f), mods)};
+}
+
+Decoded escape(const uint8_t* b, size_t n, bool final, const KeyContext& ctx) {
+  if (n < 2) return final ? Decoded{1, kEscWord} : Decoded{};
+  uint8_t next = b[1];
+  if (next == '[') return csi(b, n, final);
+  if (next == 'O') return ss3(b, n, final);
+  if (next == ctx.erase) return {2, kAltBackspaceWord};
+  if (next >= 0x20 && next <= 0x7F) return {2, alt_word(next)};
+  return {1, kEscWord};  // Esc, then a key of its own
+}
+
+// UTF-8: the sequence's length from its lead byte, 0 for a byte that
+// cannot lead one.
+size_t utf8_length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// True when b (the byte at position i of the sequence led by lead) may
+// stand there: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool utf8_continues(uint8_t lead, size_t i, uint8_t b) {
+  if ((b & 0xC0) != 0x80) return false;
+  if (i != 1) return true;
+  if (lead == 0xE0) return b >= 0xA0;
+  if (lead == 0xED) return b < 0xA0;
+  if (lead == 0xF0) return b >= 0x90;
+  if (lead == 0xF4) return b < 0x90;
+  return true;
+}
+
+Decoded utf8(const uint8_t* b, size_t n, bool final) {
+  size_t len = utf8_length(b[0]);
+  if (len == 0) return {1, -1};
+  uint32_t cp = b[0] & (0xFF >> (len + 1));
+  for (size_t i = 1; i < len; ++i) {
+    if (i >= n) return final ? Decoded{n, -1} : Decoded{};
+    if (!utf8_continues(b[0], i, b[i])) return {i, -1};
+    cp = cp << 6 | (b[i] & 0x3F);
+  }
+  uint8_t ch = cp437_from_unicode(cp);
+  return {len, ch ? key_word_for_char(ch) : -1};
+}
+
+uint32_t decode_utf8_glyph(const char* s) {
+  auto u = [&](int i) { return static_cast<uint8_t>(s[i]); };
+  size_t len = utf8_length(u(0));
+  if (len == 0) return u(0);
+  uint32_t cp = u(0) & (0xFF >> (len + 1));
+  for (size_t i = 1; i < len; ++i) cp = cp << 6 | (u(static_cast<int>(i)) & 0x3F);
+  return cp;
+}
+
+}  // namespace
+
+uint8_t cp437_from_unicode(uint32_t code_point) {
+  // The high half of the code page, by code point, made once from the
+  // table the writer shows.
+  static const auto kTable = [] {
+    std::array<std::pair<uint32_t, uint8_t>, 128> t{};
+    for (int i = 0; i < 128; ++i) {
+      uint8_t byte = static_cast<uint8_t>(0x80 + i);
+      t[static_cast<size_t>(i)] = {decode_utf8_glyph(cp437_utf8(byte)), byte};
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  if (code_point >= 0x20 && code_point <= 0x7E) return static_cast<uint8_t>(code_point);
+  auto it = std::lower_bound(kTable.begin(), kTable.end(), std::pair<uint32_t, uint8_t>{code_point, 0});
+  return it != kTable.end() && it->first == code_point ? it->second : 0;
+}
+
+Decoded decode_one(const uint8_t* bytes, size_t count, bool final, const KeyContext& ctx) {
+  if (count == 0) return {};
+  uint8_t b = bytes[0];
+  if (b == kEsc) return escape(bytes, count, final, ctx);
+  if (b == ctx.erase) return {1, kBackspaceWord};
+  if (b == 0x08 || b == 0x7F) return {1, kCtrlBackspaceWord};
+  if (b == 0) return {1, kCtrlAtWord};
+  if (b < 0x80) return {1, key_word_for_char(b)};
+  return utf8(bytes, count, final);
+}
+
+size_t decode(const uint8_t* bytes, size_t count, bool final, const KeyContext& ctx,
+              std::vector<uint16_t>& words) {
+  size_t at = 0;
+  while (at < count) {
+    Decoded d = decode_one(bytes + at, count - at, final, ctx);
+    if (d.length == 0) break;
+    at += d.length;
+    if (d.word >= 0) words.push_back(static_cast<uint16_t>(d.word));
+  }
+  return at;
+}
+
+}  // namespace plat::term

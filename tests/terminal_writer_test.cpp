@@ -1,0 +1,461 @@
+// The terminal writer's bytes played into a real terminal emulator
+// (libvterm): the grid it shows must be the cells.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/term_writer.h"
+
+#ifdef QOR_HAVE_VTERM
+#include <vterm.h>
+
+namespace {
+
+using plat::kCols;
+using plat::kRowBytes;
+using plat::term::Caps;
+using plat::term::Frame;
+using plat::term::Shown;
+
+uint32_t code_point_of(const char* s) {
+  auto b = [&](int i) { return static_cast<uint8_t>(s[i]); };
+  if (b(0) < 0x80) return b(0);
+  if (b(0) < 0xE0) return (b(0) & 0x1Fu) << 6 | (b(1) & 0x3Fu);
+  if (b(0) < 0xF0) return (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+  return (b(0) & 0x07u) << 18 | (b(1) & 0x3Fu) << 12 | (b(2) & 0x3Fu) << 6 | (b(3) & 0x3Fu);
+}
+
+// A terminal of the given size that the writer's bytes are played into.
+struct Emulator {
+  VTerm* vt;
+  VTermScreen* screen;
+  bool cursor_visible = true;
+  int cursor_shape = 0;
+  bool cursor_blink = false;
+
+  static int on_prop(VTermProp prop, VTermValue* val, void* user) {
+    auto* e = static_cast<Emulator*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) e->cursor_visible = val->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) e->cursor_shape = val->number;
+    if (prop == VTERM_PROP_CURSORBLINK) e->cursor_blink = val->boolean;
+    return 1;
+  }
+
+  Emulator(int rows, int cols) {
+    vt = vterm_new(rows, cols);
+    vterm_set_utf8(vt, 1);
+    screen = vterm_obtain_screen(vt);
+    static VTermScreenCallbacks callbacks = {};
+    callbacks.settermprop = on_prop;
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_screen_reset(screen, 1);
+  }
+  ~Emulator() { vterm_free(vt); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void feed(const std::string& bytes) {
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen);
+  }
+  VTermScreenCell cell(int row, int col) const {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen, VTermPos{row, col}, &c);
+    return c;
+  }
+  uint32_t ch(int row, int col) const {
+    uint32_t c = cell(row, col).chars[0];
+    return c == 0 ? ' ' : c;
+  }
+  VTermPos cursor() const {
+    VTermPos p;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &p);
+    return p;
+  }
+};
+
+// The terminal colour number of a cell colour, -1 for the default.
+int colour_index(const VTermColor& c, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (!VTERM_COLOR_IS_INDEXED(&c)) return -2;
+  return c.indexed.idx;
+}
+
+// The terminal colour each BIOS colour must become: black, blue, green,
+// cyan, red, magenta, brown, grey are the terminal's 0, 4, 2, 6, 1, 5, 3, 7.
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Look {
+  uint32_t ch;
+  int fg, bg;
+  bool bold, underline, reverse;
+};
+
+// What a 16-colour terminal must show for a cell.
+Look expected_colour16(uint8_t ch, uint8_t attr) {
+  return {code_point_of(plat::cp437_utf8(ch)), kTerminalColour[attr & 7] + (attr & 8 ? 8 : 0),
+          kTerminalColour[attr >> 4 & 7] + (attr & 0x80 ? 8 : 0), false, false, false};
+}
+
+Look expected_colour8(uint8_t ch, uint8_t attr) {
+  return {code_point_of(plat::cp437_utf8(ch)), kTerminalColour[attr & 7], kTerminalColour[attr >> 4 & 7],
+          (attr & 8) != 0, false, false};
+}
+
+Look actual(const Emulator& e, int row, int col) {
+  VTermScreenCell c = e.cell(row, col);
+  return {e.ch(row, col), colour_index(c.fg, true), colour_index(c.bg, false), c.attrs.bold != 0,
+          c.attrs.underline != 0, c.attrs.reverse != 0};
+}
+
+std::string describe(const Look& l) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "U+%04X fg %d bg %d%s%s%s", l.ch, l.fg, l.bg, l.bold ? " bold" : "",
+                l.underline ? " underline" : "", l.reverse ? " reverse" : "");
+  return buf;
+}
+
+bool same(const Look& a, const Look& b) {
+  return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
+         a.underline == b.underline && a.reverse == b.reverse;
+}
+
+using Expect = Look (*)(uint8_t ch, uint8_t attr);
+
+// Compares the emulator's grid with the cells; reports the first few faults.
+::testing::AssertionResult grid_matches(const Emulator& e, const std::vector<uint8_t>& cells, int rows,
+                                        Expect expect) {
+  int faults = 0;
+  std::string report;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      const uint8_t* cell = &cells[static_cast<size_t>(r * kRowBytes + c * 2)];
+      Look want = expect(cell[0], cell[1]);
+      Look got = actual(e, r, c);
+      if (!same(want, got) && faults++ < 5) {
+        report += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want " + describe(want) +
+                  ", got " + describe(got) + "\n";
+      }
+    }
+  }
+  if (faults == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << faults << " cells differ\n" << report;
+}
+
+std::vector<uint8_t> blank_cells(uint8_t attr = 0x07) {
+  std::vector<uint8_t> cells(plat::kVideoBytes);
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = attr;
+  }
+  return cells;
+}
+
+void put_text(std::vector<uint8_t>& cells, int row, int col, const char* text, uint8_t attr) {
+  for (; *text && col < kCols; ++text, ++col) {
+    cells[static_cast<size_t>(row * kRowBytes + col * 2)] = static_cast<uint8_t>(*text);
+    cells[static_cast<size_t>(row * kRowBytes + col * 2 + 1)] = attr;
+  }
+}
+
+Frame frame_of(const std::vector<uint8_t>& cells, int rows = 25, int cursor_row = 25, int cursor_col = 0) {
+  Frame f;
+  f.cells = cells.data();
+  f.rows = rows;
+  f.cursor_row = cursor_row;
+  f.cursor_col = cursor_col;
+  return f;
+}
+
+std::string write(Shown& shown, const Frame& f, const Caps& caps = Caps{}) {
+  std::string out;
+  plat::term::write_frame(shown, f, caps, out);
+  return out;
+}
+
+// Every parameter of every SGR sequence in the bytes.
+std::vector<int> sgr_codes(const std::string& out) {
+  std::vector<int> codes;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end >= out.size() || out[end] != 'm') continue;
+    int value = 0;
+    for (size_t i = at + 2; i <= end; ++i) {
+      if (out[i] == ';' || out[i] == 'm') {
+        codes.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (out[i] - '0');
+      }
+    }
+  }
+  return codes;
+}
+
+// Every character byte under every attribute, laid over 50 rows.
+std::vector<uint8_t> every_cell() {
+  std::vector<uint8_t> cells(plat::kVideoBytes);
+  for (int i = 0; i < 50 * kCols; ++i) {
+    cells[static_cast<size_t>(i * 2)] = static_cast<uint8_t>(i);
+    cells[static_cast<size_t>(i * 2 + 1)] = static_cast<uint8_t>(i * 7 / 3);
+  }
+  return cells;
+}
+
+TEST(TerminalWriter, EveryCharacterAndAttributeOn16Colours) {
+  std::vector<uint8_t> cells = every_cell();
+  Emulator e(50, 80);
+  Shown shown;
+  e.feed(write(shown, frame_of(cells, 50)));
+  EXPECT_TRUE(grid_matches(e, cells, 50, expected_colour16));
+}
+
+TEST(TerminalWriter, EightColoursUseBoldAndDropTheBackgroundBit) {
+  std::vector<uint8_t> cells = every_cell();
+  Caps caps;
+  caps.colors = 8;
+  Emulator e(50, 80);
+  Shown shown;
+  std::string out = write(shown, frame_of(cells, 50), caps);
+  e.feed(out);
+  EXPECT_TRUE(grid_matches(e, cells, 50, expected_colour8));
+  for (int code : sgr_codes(out)) EXPECT_TRUE(code < 90) << "bright colour code " << code;
+}
+
+TEST(TerminalWriter, ControlBytesAreNeverSentRaw) {
+  std::vector<uint8_t> cells = every_cell();
+  for (Caps caps : {Caps{}, Caps{8, true, "\x1b[?25l", "\x1b[?25h", "\x1b[0 q"}}) {
+    Shown shown;
+    std::string out = write(shown, frame_of(cells, 50), caps);
+    for (unsigned char b : out) {
+      if (b < 0x20 || b == 0x7F) {
+        EXPECT_EQ(b, 0x1B) << "raw control byte " << int(b);
+      }
+    }
+  }
+}
+
+TEST(TerminalWriter, BoxDrawingAndControlGlyphs) {
+  // A double-lined box with a single-lined divider, and glyphs of control
+  // bytes inside it.
+  std::vector<uint8_t> cells = blank_cells(0x1F);
+  const uint8_t top[] = {0xC9, 0xCD, 0xCD, 0xCD, 0xD1, 0xCD, 0xBB};
+  const uint8_t mid[] = {0xBA, 0x01, 0x10, 0x1E, 0xB3, 0x7F, 0xBA};
+  const uint8_t bot[] = {0xC8, 0xCD, 0xCD, 0xCD, 0xCF, 0xCD, 0xBC};
+  for (int c = 0; c < 7; ++c) {
+    cells[static_cast<size_t>(2 * kRowBytes + (10 + c) * 2)] = top[c];
+    cells[static_cast<size_t>(3 * kRowBytes + (10 + c) * 2)] = mid[c];
+    cells[static_cast<size_t>(4 * kRowBytes + (10 + c) * 2)] = bot[c];
+  }
+  Emulator e(25, 80);
+  Shown shown;
+  e.feed(write(shown, frame_of(cells)));
+  EXPECT_TRUE(grid_matches(e, cells, 25, expected_colour16));
+  EXPECT_EQ(e.ch(2, 10), 0x2554u);  // double top-left corner
+  EXPECT_EQ(e.ch(3, 11), 0x263Au);  // the face of byte 01h
+  EXPECT_EQ(e.ch(3, 15), 0x2302u);  // the house of byte 7Fh
+}
+
+TEST(TerminalWriter, MonochromeAttributes) {
+  struct Case {
+    uint8_t attr;
+    bool bold, underline, reverse, shows_text;
+  };
+  const Case cases[] = {
+      {0x07, false, false, false, true}, {0x0F, true, false, false, true},
+      {0x70, false, false, true, true},  {0x01, false, true, false, true},
+      {0x09, true, true, false, true},   {0x00, false, false, false, false},
+      {0x88, true, false, false, false},
+  };
+  std::vector<uint8_t> cells = blank_cells();
+  int row = 0;
+  for (const Case& c : cases) put_text(cells, row++, 0, "Text", c.attr);
+  Frame f = frame_of(cells);
+  f.mono = true;
+  Emulator e(25, 80);
+  Shown shown;
+  e.feed(write(shown, f));
+  row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    Look got = actual(e, row++, 0);
+    EXPECT_EQ(got.ch, c.shows_text ? uint32_t{'T'} : uint32_t{' '});
+    EXPECT_EQ(got.bold, c.bold);
+    EXPECT_EQ(got.underline, c.underline);
+    EXPECT_EQ(got.reverse, c.reverse);
+    EXPECT_EQ(got.fg, -1);  // the terminal's own colours
+    EXPECT_EQ(got.bg, -1);
+  }
+}
+
+TEST(TerminalWriter, OneCellChangeIsSmallAndRight) {
+  std::vector<uint8_t> cells = every_cell();
+  Emulator e(25, 80);
+  Shown shown;
+  std::string full = write(shown, frame_of(cells, 25, 10, 40));
+  e.feed(full);
+  struct Change {
+    int row, col;
+    uint8_t ch, attr;
+  };
+  const Change changes[] = {{12, 40, 'x', 0x4E}, {0, 0, 0xDB, 0x07}, {24, 79, 0xC5, 0xF1}, {12, 41, 'y', 0x4E}};
+  for (const Change& c : changes) {
+    cells[static_cast<size_t>(c.row * kRowBytes + c.col * 2)] = c.ch;
+    cells[static_cast<size_t>(c.row * kRowBytes + c.col * 2 + 1)] = c.attr;
+    std::string out = write(shown, frame_of(cells, 25, 10, 40));
+    e.feed(out);
+    EXPECT_LT(out.size(), 40u) << "change at " << c.row << "," << c.col;
+    EXPECT_TRUE(grid_matches(e, cells, 25, expected_colour16));
+    EXPECT_EQ(e.cursor().row, 10);
+    EXPECT_EQ(e.cursor().col, 40);
+  }
+  EXPECT_GT(full.size(), 25u * 80u);
+  EXPECT_EQ(write(shown, frame_of(cells, 25, 10, 40)), "") << "nothing changed, nothing sent";
+}
+
+// Random edits, frame after frame, on an 80-column terminal (so the last
+// column's pending wrap is met) and on a wider one.
+TEST(TerminalWriter, RandomEditsKeepTheGridRight) {
+  for (int width : {80, 100}) {
+    SCOPED_TRACE(width);
+    std::mt19937 rng(1234u + static_cast<unsigned>(width));
+    std::vector<uint8_t> cells = blank_cells();
+    Emulator e(26, width);
+    Shown shown;
+    e.feed(write(shown, frame_of(cells)));
+    const uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x4E, 0x8F, 0x07};
+    const uint8_t chars[] = {' ', 'a', 'B', 0xC4, 0xB3, 0x02, 0x00, 0xFF};
+    for (int step = 0; step < 300; ++step) {
+      int edits = static_cast<int>(rng() % 12) + 1;
+      for (int i = 0; i < edits; ++i) {
+        int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
+        int run = static_cast<int>(rng() % 6) + 1;
+        for (int k = 0; k < run && col + k < kCols; ++k) {
+          size_t at = static_cast<size_t>(row * kRowBytes + (col + k) * 2);
+          cells[at] = chars[rng() % sizeof chars];
+          cells[at + 1] = attrs[rng() % sizeof attrs];
+        }
+      }
+      int cursor_row = static_cast<int>(rng() % 27);
+      int cursor_col = static_cast<int>(rng() % 80);
+      e.feed(write(shown, frame_of(cells, 25, cursor_row, cursor_col)));
+      ASSERT_TRUE(grid_matches(e, cells, 25, expected_colour16)) << "step " << step;
+      ASSERT_EQ(e.cursor_visible, cursor_row < 25) << "step " << step;
+      if (cursor_row < 25) {
+        ASSERT_EQ(e.cursor().row, cursor_row);
+        ASSERT_EQ(e.cursor().col, cursor_col);
+      }
+    }
+  }
+}
+
+TEST(TerminalWriter, RowCountChangesRepaintAndClearTheRest) {
+  std::vector<uint8_t> cells = every_cell();
+  Emulator e(50, 80);
+  Shown shown;
+  e.feed(write(shown, frame_of(cells, 50)));
+  ASSERT_TRUE(grid_matches(e, cells, 50, expected_colour16));
+  for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 'q';
+  e.feed(write(shown, frame_of(cells, 25)));
+  EXPECT_TRUE(grid_matches(e, cells, 25, expected_colour16));
+  for (int r = 25; r < 50; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      ASSERT_EQ(e.ch(r, c), uint32_t{' '}) << r << "," << c;
+      ASSERT_EQ(colour_index(e.cell(r, c).bg, false), -1);
+    }
+  }
+}
+
+TEST(TerminalWriter, InvalidatedFrameIsRepaintedWhole) {
+  std::vector<uint8_t> cells = every_cell();
+  Shown shown;
+  std::string first = write(shown, frame_of(cells));
+  shown.valid = false;
+  // Whatever the terminal showed meanwhile, the repaint puts it right.
+  Emulator e(25, 80);
+  e.feed("garbage \x1b[31m everywhere");
+  std::string again = write(shown, frame_of(cells));
+  e.feed(again);
+  EXPECT_TRUE(grid_matches(e, cells, 25, expected_colour16));
+  EXPECT_GE(again.size(), first.size() - 20);
+}
+
+TEST(TerminalWriter, CursorShapesAndVisibility) {
+  struct Case {
+    int row, start, end;
+    bool visible;
+    int shape;  // libvterm's: 1 block, 2 underline
+  };
+  const Case cases[] = {
+      {3, 6, 7, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},  {3, 0, 7, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {3, 11, 12, true, VTERM_PROP_CURSORSHAPE_UNDERLINE}, {3, 4, 7, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {3, 0x20, 7, false, 0},                               {25, 6, 7, false, 0},
+      {3, 0, 13, true, VTERM_PROP_CURSORSHAPE_BLOCK},      {40, 0, 7, false, 0},
+  };
+  std::vector<uint8_t> cells = blank_cells();
+  Emulator e(25, 80);
+  Shown shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.row << " " << c.start << ".." << c.end);
+    Frame f = frame_of(cells, 25, c.row, 5);
+    f.cursor_start = c.start;
+    f.cursor_end = c.end;
+    e.feed(write(shown, f));
+    EXPECT_EQ(e.cursor_visible, c.visible);
+    if (c.visible) {
+      EXPECT_EQ(e.cursor_shape, c.shape);
+      EXPECT_TRUE(e.cursor_blink);
+      EXPECT_EQ(e.cursor().row, c.row);
+      EXPECT_EQ(e.cursor().col, 5);
+    }
+  }
+  // Without the shape sequence the terminal's cursor is left as it is.
+  Caps plain;
+  plain.cursor_shape = false;
+  Shown other;
+  Frame f = frame_of(cells, 25, 3, 5);
+  EXPECT_EQ(write(other, f, plain).find(" q"), std::string::npos);
+}
+
+TEST(TerminalWriter, EnlargeRequestThenTheScreenAgain) {
+  std::vector<uint8_t> cells = every_cell();
+  Emulator e(20, 60);
+  Shown shown;
+  e.feed(write(shown, frame_of(cells)));
+  std::string req;
+  plat::term::write_enlarge_request(shown, 80, 25, 60, 20, Caps{}, req);
+  e.feed(req);
+  std::string line;
+  for (int c = 0; c < 60; ++c) line += static_cast<char>(e.ch(0, c));
+  EXPECT_EQ(line.substr(0, 40), "Please make the terminal at least 80 x 2");
+  EXPECT_FALSE(e.cursor_visible);
+  for (int c = 0; c < 60; ++c) ASSERT_EQ(e.ch(1, c), uint32_t{' '});
+  EXPECT_FALSE(shown.valid);
+  // Big enough again: the whole frame comes back.
+  Emulator big(25, 80);
+  big.feed("leftovers");
+  big.feed(write(shown, frame_of(cells, 25, 2, 2)));
+  EXPECT_TRUE(grid_matches(big, cells, 25, expected_colour16));
+  EXPECT_TRUE(big.cursor_visible);
+}
+
+TEST(TerminalWriter, ResetHandsTheCursorBack) {
+  std::vector<uint8_t> cells = every_cell();
+  Emulator e(25, 80);
+  Shown shown;
+  e.feed(write(shown, frame_of(cells, 25, 25, 0)));
+  ASSERT_FALSE(e.cursor_visible);
+  e.feed(plat::term::reset_bytes(Caps{}));
+  EXPECT_TRUE(e.cursor_visible);
+  EXPECT_EQ(e.ch(5, 5), uint32_t{' '});
+  EXPECT_EQ(colour_index(e.cell(5, 5).bg, false), -1);
+}
+
+}  // namespace
+
+#endif  // QOR_HAVE_VTERM
