@@ -1,0 +1,72 @@
+// Each program on a real terminal under tmux: its first screen with box
+// lines, and the terminal handed back after Esc and after SIGTERM.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/fixture.h"
+#include "support/tmux.h"
+
+namespace {
+
+using qor_test::Tmux;
+
+// The program run from a shell that reports what it left behind and stays.
+std::string program_command(const std::string& program) {
+  std::string path = Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/" + program);
+  return "echo BEFORE-RUN; modes=$(stty -g); " + path +
+         "; status=$?; if [ \"$modes\" = \"$(stty -g)\" ]; then m=same; else m=changed; fi; "
+         "echo \"AFTER-RUN status $status modes $m\"; exec sleep 60";
+}
+
+class ProgramsOnATerminal : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  std::string program = GetParam();
+  Tmux t;
+  ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, {{"QOR_DOS_FREE", "36864"}}, dir.path()));
+  ASSERT_TRUE(t.wait_for(program)) << t.last_screen();
+  std::string screen = t.last_screen();
+  EXPECT_NE(screen.find("╔═══"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("═══╝"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("║"), std::string::npos) << screen;
+  EXPECT_EQ(t.query("#{alternate_on}"), "1");
+
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
+  EXPECT_EQ(t.query("#{alternate_on}"), "0");
+  EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+  EXPECT_TRUE(qor_test::file_present(dir.path() + "/conf_qor"));
+}
+
+TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  struct {
+    const char* signal;
+    int status;
+  } cases[] = {{"TERM", 143}, {"HUP", 129}, {"SEGV", 139}};
+  std::string program = GetParam();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    qor_test::temp_dir dir;
+    Tmux t;
+    ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, {}, dir.path()));
+    ASSERT_TRUE(t.wait_for(program)) << t.last_screen();
+    std::string shell = t.query("#{pane_pid}");
+    ASSERT_EQ(std::system(("pkill -" + std::string(c.signal) + " -P " + shell + " -x " + program).c_str()), 0);
+    ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
+    EXPECT_NE(t.last_screen().find("AFTER-RUN status " + std::to_string(c.status) + " modes same"),
+              std::string::npos)
+        << t.last_screen();
+    EXPECT_EQ(t.query("#{alternate_on}"), "0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ProgramsOnATerminal, ::testing::Values("qor_com", "qor_mat", "qor_adv", "qor_cus"));
+
+}  // namespace
