@@ -34,7 +34,7 @@ for target in build-fuzz/fuzz/*_fuzz; do
   echo "-- $name"
   # The target runs in a directory of its own: parsers of files may create them.
   (cd "$work/run" && ASAN_OPTIONS=detect_leaks=1 "$OLDPWD/$target" -max_total_time="${QOR_FUZZ_SECONDS:-20}" \
-     -rss_limit_mb=2048 ../corpus >"$log" 2>&1) || { cat "$log"; exit 1; }
+     -rss_limit_mb=2048 "$work/corpus" >"$log" 2>&1) || { cat "$log"; exit 1; }
   tail -n 1 "$log"
   rm -rf "$work" "$log"
 done

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "library/conf.h"
 #include "library/dos.h"
@@ -35,11 +37,19 @@ void fresh_library() {
 
 }  // namespace
 
+namespace {
+std::string g_dir;
+void remove_dir() { std::filesystem::remove_all(g_dir); }
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::init_headless();
   plat::set_out_of_keys_hook(answer_enter);
+  // The reading and writing work in a directory of their own.
   char dir[] = "/tmp/qf.XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  g_dir = dir;
+  std::atexit(remove_dir);
   return 0;
 }
 
