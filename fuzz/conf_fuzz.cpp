@@ -24,12 +24,7 @@ namespace {
 void answer_enter() { plat::key_push(0x1C0D); }
 
 void fresh_library() {
-  qor::reset_shared_state();
-  qor::reset_dos_layer();
-  qor::reset_key_reader();
-  qor::reset_startup_state();
-  qor::reset_window_stack();
-  qor::reset_screen_state();
+  qor::reset_library();
   qor::load_command_language_data();
   qor::load_program_table(false);
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);

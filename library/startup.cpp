@@ -5,6 +5,7 @@
 #include "library/conf.h"
 #include "library/dos.h"
 #include "library/keys.h"
+#include "library/numbers.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
@@ -184,6 +185,16 @@ void terminate_program(int value) {
   remove_break_trap();
   g_terminating = false;
   process_exit(211);
+}
+
+void reset_library() {
+  reset_shared_state();
+  reset_dos_layer();
+  reset_key_reader();
+  reset_startup_state();
+  reset_window_stack();
+  reset_screen_state();
+  reset_number_state();
 }
 
 void reset_startup_state() {

@@ -41,5 +41,8 @@ extern void (*variable_list_hook)(int, int, int, int, int, int, int, int, int, i
 
 // Tests: back to the state before a program's start routine.
 void reset_startup_state();
+// Every record of the library back to the state a process starts with
+// (tests and fuzz targets that run many programs in one process).
+void reset_library();
 
 }  // namespace qor

@@ -104,12 +104,7 @@ void library_test::SetUp() {
   plat::mem_reset(0x9000);
   plat::inject_io_errors(0);
   std::memset(plat::video(), 0, plat::kVideoBytes);
-  qor::reset_shared_state();
-  qor::reset_dos_layer();
-  qor::reset_key_reader();
-  qor::reset_startup_state();
-  qor::reset_window_stack();
-  qor::reset_screen_state();
+  qor::reset_library();
   unsetenv("QOR");
 }
 
