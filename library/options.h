@@ -7,4 +7,7 @@ namespace qor {
 // negative), bits 1..10 make the F1..F10 bytes available (129) or not (0).
 void set_fkey_mask(int mask);
 
+// Module side: one of four fixed help lines (1..4) on the bottom row.
+void show_help_line(int n);
+
 }  // namespace qor

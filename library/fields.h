@@ -1,0 +1,85 @@
+// The field editors: the library's text field, the job-header and input-line
+// dialogs, qor_com's editor of zero-terminated buffers, and the module side's
+// number fields with bounds and value labels.
+#pragma once
+
+#include <cstdint>
+
+namespace qor {
+
+// The insert mode, one flag for every field of the program run.
+extern bool field_insert_mode;
+
+// The marker at a field's last position (a left-pointing triangle).
+constexpr char kFieldMarker = 0x11;
+// Longest text a field may hold (its entry copy, restored by Esc).
+constexpr int kFieldSaveLength = 152;
+
+// Keys that end edit_field besides characters: 256 x scan code, or these.
+constexpr int kKeyCtrlEnter = 0x0A00;
+
+// mode: < 0 draw and let the first printable key replace the text, 0 draw,
+// > 0 already drawn (a negative mode comes back 0).  key: the key that ended
+// the call.  cursor and end are 1-based positions.
+void edit_field(int& mode, int& key, int row, int col, char* text, int max_length, int shown, int& cursor,
+                int& end);
+void draw_field_text(const char* text, int max_length, int shown, int from, int end, int col, int row);
+
+// qor_com's editor of a zero-terminated buffer of length bytes on one line;
+// the result is the ending key (the character, or the scan code).
+int edit_input_field(bool first, int key, int start, int row, int col, char* buffer, int length);
+
+// 0 Enter (text holds the new header), 1 Esc.  name: the module side's file
+// name for the title (40 characters), unused on the main-menu side.
+int enter_job_header(int row, const char* header, char* text, const char* name);
+
+// 0 Enter, 1 Esc.
+int input_line_dialog(int row, int col, int shown, int max_length, char* text, int& cursor, int& end,
+                      int prompt_col, const char* prompt, int prompt_length, int hint_row, int hint_col,
+                      const char* hint, int hint_length, int legend_row, int legend_col);
+
+// ---- module side
+// 1 Esc, 0 a value was accepted.  real: the field holds value (else
+// number); for a real field number is the variable whose labels apply (0
+// none; made negative when the value was picked in the review).
+int edit_number_field(int row, int col, int width, int& cursor, int& end, bool real, int legend, int legend_row,
+                      int legend_col, int message_row, int message_col, int decimals, float& value,
+                      int32_t& number);
+int enter_integer(int row, int col, int width, int& cursor, int& end, bool real, int legend, int legend_row,
+                  int legend_col, int message_row, int message_col, int decimals, float& value, int32_t& number);
+int check_bounds(int row, int col, int32_t value, int32_t lower, int32_t upper);
+int check_range(int row, int col, int16_t value, int16_t lower, int16_t upper);
+// 0 found, 1 not found (or no labels), 2 read or memory error.
+int lookup_text_value(bool text_to_value, int variable, char* label8, float& value);
+void wait_key_message_line();
+void skip_blank_chars(int16_t& column, int length, const char* text);
+int16_t& config_item(int n);
+
+// Where the open data file keeps its value labels: set by the data-file
+// layer when it opens a file.  For variable v (1-based) the directory entry
+// at directory_offset + 6 (v - 1) holds an int16 count and an int32 offset
+// of the count entries of 14 bytes (4-byte real value, 8-character label).
+struct value_label_source_record {
+  int16_t handle = -1;  // -1: no data file with value labels
+  int32_t directory_offset = 0;
+  int16_t variables = 0;
+};
+extern value_label_source_record value_label_source;
+
+// The program's review of all values of a variable (qor_mat): a result
+// below 254 is a choice, whose value goes into value.
+using review_values_fn = int (*)(int variable, const char* name8, bool show_previous, uint8_t* work, int32_t work_size,
+                                 int list_row, int list_col, int max_height, float& value);
+extern review_values_fn review_all_values_hook;
+
+// The file chooser on a file-name field holding a wildcard: 1 a file was
+// chosen, 2 editing goes on, anything else a failure (beep, window closed).
+using field_chooser_fn = int (*)(char* text, int max_length, int& end);
+extern field_chooser_fn field_file_chooser;
+
+// The number field's work text (kept between calls).
+extern char number_field_text[82];
+
+void reset_field_editors();
+
+}  // namespace qor
