@@ -394,7 +394,9 @@ int enter_job_header(int row, const char* header, char* text, const char* name) 
   }
   close_window();
   if (key == char_esc) return 1;
-  text[77] = text[78] = text[79] = ' ';
+  // The marker goes; the header has 79 characters, so nothing past them
+  // is written.
+  text[77] = text[78] = ' ';
   return 0;
 }
 
@@ -645,6 +647,8 @@ int lookup_text_value(bool text_to_value, int variable, char* label8, float& val
   int count = static_cast<int16_t>(entry[0] | entry[1] << 8);
   int32_t offset = get_le32(entry + 2);
   if (count <= 0) return 1;
+  // A count whose entries could not be one far block is damage, not labels.
+  if (count > kMaxFarCopy / kLabelEntryBytes) return 2;
   uint32_t block = 0;
   if (alloc_block(kLabelEntryBytes * count, block)) return 2;
   uint8_t* labels = far_ptr(block);
