@@ -439,6 +439,8 @@ bool file_is_regular(int16_t handle) {
   return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool file_is_printer(int16_t handle) { return is_printer_handle(handle); }
+
 void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
 void inject_io_errors(int count) { g_injected_io_errors = count; }
 

@@ -143,6 +143,8 @@ std::string resolve_name(const std::string& name, bool for_create, int& error);
 int64_t file_size(int16_t handle);
 // True when the open handle is a regular file.
 bool file_is_regular(int16_t handle);
+// True when the open handle is the printer device.
+bool file_is_printer(int16_t handle);
 
 // A device error (an I/O error of the disk) is answered by the library's
 // critical-error handler: disk is true with the drive number (0 = A), else

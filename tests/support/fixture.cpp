@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "library/dos.h"
+#include "library/fields.h"
 #include "library/keys.h"
+#include "library/output.h"
 #include "library/startup.h"
 #include "library/screen.h"
 #include "library/state.h"
@@ -103,6 +105,8 @@ void library_test::SetUp() {
   qor::reset_startup_state();
   qor::reset_window_stack();
   qor::reset_screen_state();
+  qor::reset_output_state();
+  qor::reset_field_hooks();
   unsetenv("QOR");
 }
 
