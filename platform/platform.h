@@ -174,6 +174,8 @@ uint8_t printer_status(int port);
 // result is ready.
 uint8_t printer_write(int port, const uint8_t* bytes, int count, int& sent);
 void printer_end_job();
+// Tests: ends the job and forgets a failure not yet reported.
+void printer_reset();
 
 // ---------------------------------------------------------------- time, tone
 struct DateTime {

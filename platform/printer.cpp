@@ -191,6 +191,11 @@ uint8_t printer_write(int /*port*/, const uint8_t* bytes, int count, int& sent) 
 
 void printer_end_job() { close_job(); }
 
+void printer_reset() {
+  close_job();
+  g_job.failed = false;
+}
+
 bool printer_device_open() {
   if (g_job.fd < 0 && !reachable(read_target())) return false;
   ++g_job.handles;

@@ -103,6 +103,7 @@ class Output : public qor_test::library_test {
     output_settings = output_settings_record{79, 1, 1, 0x0C0D, 2, 60, 1};
     reset_output_state();
     reset_field_hooks();
+    plat::set_critical_handler(nullptr);  // a failed device write fails at once
     edit_field = fake_edit_field;
     enter_job_header = fake_job_header;
     prompt_output_file_name = fake_prompt;
@@ -341,6 +342,7 @@ TEST_F(Output, TheDialogueCreatesTheFileWithItsDefaultExtension) {
     // The field starts from the default name with the extension added.
     EXPECT_EQ(std::string(text, 40), field("report.LST                              ", 40));
     EXPECT_NE(hot_key_context.file_field_end, nullptr);
+    EXPECT_EQ(qor_test::screen_row(22).substr(36, 18), " Output file name ");
     fake_edit_field(mode, key, r, c, text, m, s, cu, e);
   };
   open_output_device();
@@ -577,6 +579,42 @@ TEST_F(Output, ModuleSidePrinterNotReadyClosesTheOutput) {
   EXPECT_EQ(shared_state.output_destination, 1);
   EXPECT_EQ(unit_table.handle[kPrinterUnit], -1);
   EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Output, AFailedPrinterWriteIsRedirected) {
+  // Main side: the internal-error notice, then question 9; No abandons.
+  setenv("QOR_PRINTER", "./printed.txt", 1);
+  shared_state.output_destination = 3;
+  open_output_device();
+  ASSERT_GT(unit_table.handle[kPrinterUnit], 0);
+  setenv("QOR_PRINTER", "no-such-printer-command", 1);
+  script_keys("\rn");
+  unit_table.transfer_count = 3;
+  EXPECT_EQ(write_output_line(kPrinterUnit, reinterpret_cast<const uint8_t*>("abc")), 1);
+  EXPECT_EQ(script_left(), 0u);
+  EXPECT_EQ(shared_state.output_destination, 1);
+  EXPECT_EQ(unit_table.handle[kPrinterUnit], 0);
+
+  // Module side: Yes to question 10 moves the output to a disk file, where
+  // the line goes once.
+  variant.build = side::module;
+  program_code = 28;
+  setenv("QOR_PRINTER", "./printed.txt", 1);
+  select_line_chars();
+  shared_state.output_destination = 3;
+  open_output_device();
+  ASSERT_GT(unit_table.handle[kPrinterUnit], 0);
+  setenv("QOR_PRINTER", "no-such-printer-command", 1);
+  script_keys("y");
+  g_typed = {{"moved.txt", 13}};
+  unit_table.transfer_count = 3;
+  EXPECT_EQ(write_output_line(kPrinterUnit, reinterpret_cast<const uint8_t*>("abc")), 0);
+  EXPECT_EQ(script_left(), 0u);
+  EXPECT_EQ(shared_state.output_destination, 2);
+  EXPECT_EQ(unit_table.handle[kPrinterUnit], -1);
+  unit_close(kDiskOutputUnit);
+  EXPECT_EQ(read_file("moved.txt"), "abc");
+  EXPECT_EQ(read_file("printed.txt"), "");
 }
 
 // ---------------------------------------------------------------- the user's stop

@@ -98,6 +98,7 @@ void library_test::SetUp() {
   script_keys("");
   plat::mem_reset(0x9000);
   plat::inject_io_errors(0);
+  plat::printer_reset();
   std::memset(plat::video(), 0, plat::kVideoBytes);
   qor::reset_shared_state();
   qor::reset_dos_layer();
