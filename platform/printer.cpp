@@ -45,21 +45,21 @@ bool path_exists(const std::string& path) {
 // else is a command line split at blanks.
 sink_target read_target() {
   sink_target t;
-  std::string spec = getenv_string("QOR_PRINTER");
-  size_t a = spec.find_first_not_of(" \t");
-  size_t b = spec.find_last_not_of(" \t");
-  spec = a == std::string::npos ? std::string() : spec.substr(a, b - a + 1);
-  if (spec.empty()) spec = "lp";
-  if (spec.find('/') != std::string::npos || path_exists(spec)) {
+  std::string setting = getenv_string("QOR_PRINTER");
+  size_t a = setting.find_first_not_of(" \t");
+  size_t b = setting.find_last_not_of(" \t");
+  setting = a == std::string::npos ? std::string() : setting.substr(a, b - a + 1);
+  if (setting.empty()) setting = "lp";
+  if (setting.find('/') != std::string::npos || path_exists(setting)) {
     t.is_file = true;
-    t.file = spec;
+    t.file = setting;
     return t;
   }
   size_t i = 0;
-  while (i < spec.size()) {
-    size_t j = spec.find_first_of(" \t", i);
-    if (j == std::string::npos) j = spec.size();
-    if (j > i) t.argv.push_back(spec.substr(i, j - i));
+  while (i < setting.size()) {
+    size_t j = setting.find_first_of(" \t", i);
+    if (j == std::string::npos) j = setting.size();
+    if (j > i) t.argv.push_back(setting.substr(i, j - i));
     i = j + 1;
   }
   return t;
