@@ -100,8 +100,16 @@ int reopen_unit(int unit) {
   unit_open(unit, config_line);
   if (unit_table.handle[unit] == -1) return 1;
   // Only a regular file is reopened: a record that names a device, a pipe
-  // or a directory is not a file that a program left behind.
+  // or a directory is not a file that a program left behind.  The printer's
+  // unit is the exception: it reopens the printer device and nothing else.
   int16_t handle = unit_table.handle[unit];
+  if (unit == 7) {
+    if (!plat::file_is_printer(handle)) {
+      unit_close(unit);
+      return 1;
+    }
+    return 0;
+  }
   if (!plat::file_is_regular(handle)) {
     unit_close(unit);
     return 1;

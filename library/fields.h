@@ -77,6 +77,19 @@ extern review_values_fn review_all_values_hook;
 using field_chooser_fn = int (*)(char* text, int max_length, int& end);
 extern field_chooser_fn field_file_chooser;
 
+// qor_com's prompt for the disk output file: starts from the current name
+// (40 characters) with its extension replaced, puts the answer into out (40
+// characters).  0 a name was given, 1 Esc.  Until qor_com sets it, the
+// library's own prompt is used.
+using prompt_output_file_name_fn = int (*)(const char* current, char* out, const char* label,
+                                           int16_t& label_length, const char* extension);
+extern prompt_output_file_name_fn prompt_output_file_name;
+
+// The module side's check of a typed file name (40 characters): 0 good,
+// 1 bad (after its message).
+using check_file_name_fn = int (*)(char* name);
+extern check_file_name_fn check_file_name;
+
 // The number field's work text (kept between calls).
 extern char number_field_text[82];
 

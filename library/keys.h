@@ -33,8 +33,8 @@ struct hot_key_context_record {
   uint8_t fkey_table[10];  // F1..F10: 129 the key's item works, 0 it does not
   char* field_text;        // the active field's text
   const char* variable_names;
-  int16_t* file_field_end;      // non-null while a file-name field is edited
-  int16_t* variable_field_end;  // non-null while a variable field is edited
+  int* file_field_end;      // non-null while a file-name field is edited: its end position
+  int* variable_field_end;  // non-null while a variable field is edited: its end position
 };
 extern hot_key_context_record hot_key_context;
 constexpr uint8_t kKeyAvailable = 129;

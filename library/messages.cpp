@@ -267,6 +267,18 @@ int ask_message_yes_no_esc(int n) {
 }
 
 void show_message_ref(int n) { show_message(n); }
+
+void ask_yes_no_box(const char* question40, int& answer) {
+  int row = screen_rows() - 3;
+  open_clear_framed_window(row, 1, 45, 3, 1);
+  colour_active_text();
+  put_text_at(row + 1, 3, 40, question40);
+  colour_reversed();
+  put_text_at(row, 3, 18, " OVERWRITE? (Y/N) ");
+  colour_normal();
+  answer = wait_yes_no_reader() ? 1 : 0;
+  close_window();
+}
 int ask_yes_no_ref(int n) { return ask_message_yes_no(n); }
 
 // ---------------------------------------------------------------- module side

@@ -29,6 +29,9 @@ int ask_message_yes_no(int n);
 int ask_message_yes_no_esc(int n);
 void show_message_ref(int n);
 int ask_yes_no_ref(int n);
+// The 40-character question in a window at the bottom left with
+// " OVERWRITE? (Y/N) " on its top border; answer 1 yes, 0 no.
+void ask_yes_no_box(const char* question40, int& answer);
 
 // ---- module side
 void show_numbered_message(int n);

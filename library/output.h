@@ -1,20 +1,99 @@
-// Output to the printer (unit 7) or a disk file (unit 6), and the line
-// writer that the configuration file shares.
+// Report output to the printer (unit 7) or a disk file (unit 6): the
+// 220-column output line, page headers and separators, the translation of
+// line-drawing characters for plain printers, the user's stop, a full disk
+// and a printer that is not ready.  The line writer is shared with the
+// configuration file.
 #pragma once
 
 #include <cstdint>
 
 namespace qor {
 
-// Set when the user stops output; cleared at every key read.
+constexpr int kDiskOutputUnit = 6;
+constexpr int kPrinterUnit = 7;
+
+// Set when the user stops output; while set, lines are dropped; cleared at
+// every key read.
 extern uint8_t output_stopped;
 
-// The 20 characters for tables and frames in output, by semigraphics.
+// The 20 characters for tables and frames in output, by semigraphics:
+// corners, tees and cross (1-9), vertical (10), horizontal (11), double
+// horizontal (12), then a box, a small mark and a shade.
 extern char line_chars[20];
 void select_line_chars();
 
-// Writes unit_table.transfer_count bytes of text at the unit's position:
-// 0 written, 1 stopped by the user or failed.
+// What a plain printer prints for the bytes 80h..FFh.
+extern const char high_char_table[128];
+void translate_high_char(char& c);
+
+// ---------------------------------------------------------------- opening and closing
+// Opens the device of output_destination: the printer, or the disk file
+// asked for with its job header.  A refusal leaves the output OFF.
+void open_output_device();
+// The name of the disk output file (40 characters, in-out), then the job
+// header (edited in place), then the overwrite question.  0 accepted,
+// 1 cancelled.
+int ask_output_name_and_header(char* name, char* job_header, const char* title, const char* extension);
+// The module side's file-name prompt: 0 with the name (40 characters) in
+// name, 1 Esc.
+int ask_output_file(const char* title, const char* default_name, const char* extension, char* name);
+// Abandons the output: OFF, the unit's file closed and its handle 0.
+void reset_output(int unit);
+// Module side: OFF, the unit closed, an open progress bar finished.
+void close_output_on_error(int unit);
+// After a failed write on unit 6 or 7: 0 write again on output_unit,
+// 1 give up.
+int ask_redirect_output(int unit);
+
+// Called to finish an open progress bar when output fails on the module side
+// (null: no progress box is linked).
+extern void (*progress_finish_hook)();
+
+// ---------------------------------------------------------------- building and writing lines
+// Copies length characters of text into the output line from the 1-based
+// column; nothing for a length below 1 or outside the line.
+void append_output_text(int column, int length, const char* text);
+// The same at number_format.column, which advances by length.
+void append_to_line(const char* text, int length);
+void clear_output_lines();
+// Writes the output line (trailing blanks cut), then one line end.
+void flush_output_line();
+// flush_output_line, then a new page when the page is full.
+void end_output_line();
+void advance_lines(int n);
+// CR LF while output is on; 1 when the write failed or was stopped.
+int write_line_end();
+// unit_table.transfer_count bytes of text to the device: 0 written (or
+// dropped because the output went OFF), 1 stopped or failed.
+int write_output_text(const uint8_t* text);
+int check_output_device(int destination, const uint8_t* text);
+// unit_table.transfer_count bytes of text at the unit's position: 0 written,
+// 1 stopped by the user or failed.
 int write_output_line(int unit, const uint8_t* text);
+
+// ---------------------------------------------------------------- the printer
+// Sends text[sent .. count-1]; sent advances past every byte taken, so a
+// retry resumes at the byte that failed.  0 all sent, 1 a bad status.
+int print_via_bios(int port, const uint8_t* text, int count, int& sent);
+bool printer_status_ok(int status);
+int get_printer_status(int port);
+
+// ---------------------------------------------------------------- paging
+void new_page();
+void center_title();
+// date: "MM-DD-YY", time: "HH:MM:SS" (8 characters each, no terminator).
+void format_date_time(char* date, char* time);
+
+// ---------------------------------------------------------------- small helpers
+// " WAIT: " and "printing ..." (kind 3) or "data transmitting ..." at
+// (row, column).
+void show_wait_message(int row, int column, int kind);
+void show_wait_box(int row, int column, const char* text);
+// The program editor calls it before printing; nothing to do here.
+int output_hook();
+bool is_line_end(int c);
+
+// The layer's own state back to its start (tests).
+void reset_output_state();
 
 }  // namespace qor

@@ -33,6 +33,8 @@ constexpr int kMaxHandles = 40;
 constexpr int kWriteFault = 0x0A;
 constexpr int kReadFault = 0x0B;
 
+// A slot's descriptor; -1 free, kPrinterSlot a handle onto the printer sink.
+constexpr int kPrinterSlot = -2;
 int g_fds[kMaxHandles] = {};
 bool g_fds_ready = false;
 CriticalHandler g_critical = nullptr;
@@ -44,12 +46,20 @@ void fds_ready() {
   g_fds_ready = true;
 }
 
-int fd_of(int16_t handle) {
+int slot_of(int16_t handle) {
   fds_ready();
   int i = handle - kFirstHandle;
   if (i < 0 || i >= kMaxHandles) return -1;
   return g_fds[i];
 }
+
+// The descriptor of a file handle; -1 for a bad handle and for the printer.
+int fd_of(int16_t handle) {
+  int fd = slot_of(handle);
+  return fd >= 0 ? fd : -1;
+}
+
+bool is_printer_handle(int16_t handle) { return slot_of(handle) == kPrinterSlot; }
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -104,13 +114,46 @@ int map_errno(int e, const std::string& path) {
 int take_handle(int fd, int& error) {
   fds_ready();
   for (int i = 0; i < kMaxHandles; ++i) {
-    if (g_fds[i] >= 0) continue;
+    if (g_fds[i] != -1) continue;
     g_fds[i] = fd;
     return kFirstHandle + i;
   }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   error = kTooManyFiles;
   return -1;
+}
+
+enum class device { none, null, printer };
+
+// DOS finds its devices by the name alone: in any directory, with any
+// extension, in any case.
+device device_of(const std::string& dos_name) {
+  std::string name = dos_name.substr(0, dos_name.find('\0'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  size_t slash = name.find_last_of("/\\");
+  std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  base = base.substr(0, base.find('.'));
+  if (same_ignoring_case("NUL", base)) return device::null;
+  for (const char* p : {"PRN", "LPT1", "LPT2", "LPT3"})
+    if (same_ignoring_case(p, base)) return device::printer;
+  return device::none;
+}
+
+int16_t open_printer(int& error) {
+  if (!printer_device_open()) {
+    error = kAccessDenied;
+    return -1;
+  }
+  int h = take_handle(kPrinterSlot, error);
+  if (h < 0) printer_device_close();
+  return static_cast<int16_t>(h);
+}
+
+// A printer that is not ready: the critical-error handler may retry.
+bool retry_printer() {
+  constexpr int kNotReady = 0x02;
+  if (!g_critical) return false;
+  return g_critical(false, 0, "PRN     ", kNotReady) == 1;
 }
 
 // Asks the user about a device error; true to try again.
@@ -144,8 +187,11 @@ std::string resolve_name(const std::string& dos_name, bool for_create, int& erro
   }
   for (char& c : name)
     if (c == '\\') c = '/';
-  std::string device = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-  if (same_ignoring_case(device.c_str(), "NUL")) return "/dev/null";
+  switch (device_of(name)) {
+    case device::null: return "/dev/null";
+    case device::printer: error = kAccessDenied; return {};  // no path: it is the printer sink
+    case device::none: break;
+  }
   if (exists(name)) return name;
 
   // Walk the components, taking a case-insensitive match for any that does
@@ -186,6 +232,7 @@ std::string resolve_name(const std::string& dos_name, bool for_create, int& erro
 }
 
 int16_t file_open(const std::string& name, int& error) {
+  if (device_of(name) == device::printer) return open_printer(error);
   int err = 0;
   std::string path = resolve_name(name, false, err);
   if (path.empty()) {
@@ -207,6 +254,7 @@ int16_t file_open(const std::string& name, int& error) {
 }
 
 int16_t file_create(const std::string& name, int& error) {
+  if (device_of(name) == device::printer) return open_printer(error);
   int err = 0;
   std::string path = resolve_name(name, true, err);
   if (path.empty()) {
@@ -260,6 +308,11 @@ void file_rename(const std::string& from, const std::string& to, int& error) {
 }
 
 void file_close(int16_t handle, int& error) {
+  if (is_printer_handle(handle)) {
+    g_fds[handle - kFirstHandle] = -1;
+    printer_device_close();
+    return;
+  }
   int fd = fd_of(handle);
   if (fd < 0) {
     error = kInvalidHandle;
@@ -270,6 +323,10 @@ void file_close(int16_t handle, int& error) {
 }
 
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error) {
+  if (is_printer_handle(handle)) {
+    error = kAccessDenied;  // the printer gives nothing back
+    return 0;
+  }
   int fd = fd_of(handle);
   if (fd < 0) {
     error = kInvalidHandle;
@@ -300,6 +357,21 @@ int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, i
 }
 
 int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count, int& error) {
+  if (is_printer_handle(handle)) {
+    // A device has no position: the bytes follow what was sent before.
+    int done = 0;
+    while (done < count) {
+      int sent = 0;
+      uint8_t status = printer_write(0, buffer + done, count - done, sent);
+      done += sent;
+      if (status == kPrinterReady) break;
+      if (!retry_printer()) {
+        error = kFailOnCritical;
+        break;
+      }
+    }
+    return done;
+  }
   int fd = fd_of(handle);
   if (fd < 0) {
     error = kInvalidHandle;
@@ -333,6 +405,7 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
 }
 
 bool file_exists(const std::string& name) {
+  if (device_of(name) == device::printer) return true;
   int err = 0;
   std::string path = resolve_name(name, false, err);
   return !path.empty() && err == 0 && exists(path);
@@ -365,6 +438,8 @@ bool file_is_regular(int16_t handle) {
   struct stat st;
   return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool file_is_printer(int16_t handle) { return is_printer_handle(handle); }
 
 void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
 void inject_io_errors(int count) { g_injected_io_errors = count; }

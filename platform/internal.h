@@ -34,4 +34,9 @@ bool& headless_flag();
 
 std::string getenv_string(const char* name);
 
+// The printer sink's device handles (printer.cpp): false when the sink cannot
+// be reached; the last close ends the job.
+bool printer_device_open();
+void printer_device_close();
+
 }  // namespace plat

@@ -115,7 +115,11 @@ void mem_reset(uint32_t paragraphs);
 // success: 2 file not found, 3 path not found, 4 too many open files,
 // 5 access denied, 6 invalid handle, 25 seek error, 83 failed after a
 // critical error.  Names are DOS names: trailing blanks are dropped, "\" and
-// "/" both separate directories, a drive letter is refused (3).
+// "/" both separate directories, a drive letter is refused (3).  The device
+// names NUL, PRN and LPT1..LPT3 (any case, any extension, in any directory)
+// are the null device and the printer sink; a printer that cannot be reached
+// refuses the open (5), and a failed write to it goes to the critical-error
+// handler as a device "not ready".
 int16_t file_open(const std::string& name, int& error);
 int16_t file_create(const std::string& name, int& error);
 void file_delete(const std::string& name, int& error);
@@ -139,6 +143,8 @@ std::string resolve_name(const std::string& name, bool for_create, int& error);
 int64_t file_size(int16_t handle);
 // True when the open handle is a regular file.
 bool file_is_regular(int16_t handle);
+// True when the open handle is the printer device.
+bool file_is_printer(int16_t handle);
 
 // A device error (an I/O error of the disk) is answered by the library's
 // critical-error handler: disk is true with the drive number (0 = A), else
@@ -148,6 +154,28 @@ using CriticalHandler = int (*)(bool disk, int drive, const char* device8, int c
 void set_critical_handler(CriticalHandler handler);
 // Tests: makes the next n transfers on any handle fail as device errors.
 void inject_io_errors(int count);
+
+// ---------------------------------------------------------------- printer
+// The BIOS printer (every port 0..7) and the DOS devices PRN and LPT1..LPT3
+// are one sink, named by QOR_PRINTER: a command (default "lp", split at
+// blanks, looked up along PATH, never run through a shell) whose standard
+// input receives the bytes of one job; or, when the setting contains "/" or
+// names an existing file, that file, to which the bytes are appended.  A job
+// runs from its first byte until printer_end_job: the last device handle
+// closed, or the process exit.  A sink that cannot be reached (a command not
+// found, a command that fails or stops reading, a file that cannot be
+// written) is not ready; a failure is reported once by the next status and
+// the try after it starts a new job.
+constexpr uint8_t kPrinterReady = 0x90;     // not busy, selected
+constexpr uint8_t kPrinterNotReady = 0x09;  // I/O error, time-out
+// The status byte of the BIOS printer service.
+uint8_t printer_status(int port);
+// Sends count bytes; sent tells how many the sink took, all of them when the
+// result is ready.
+uint8_t printer_write(int port, const uint8_t* bytes, int count, int& sent);
+void printer_end_job();
+// Tests: ends the job and forgets a failure not yet reported.
+void printer_reset();
 
 // ---------------------------------------------------------------- time, tone
 struct DateTime {

@@ -120,6 +120,7 @@ void write_headless_screen() {
 void set_exit_hook(ExitHook hook) { g_exit_hook = hook; }
 
 void finish(int code) {
+  printer_end_job();  // the print job ends with the program
   if (g_exit_hook) g_exit_hook(code);
   std::fflush(nullptr);
   std::exit(code);

@@ -122,7 +122,7 @@ TEST_F(Fields, AFullFieldDropsItsLastCharacterOnInsert) {
 TEST_F(Fields, AFileNameFieldStartsFromTheDataPath) {
   std::memset(path_settings.data_path, ' ', 31);
   std::memcpy(path_settings.data_path, "/d/", 3);
-  int16_t file_end = 0;
+  int file_end = 0;
   hot_key_context.file_field_end = &file_end;
   std::string text = field("", 20);
   edit(text, "\x1b", 0);

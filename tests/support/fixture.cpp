@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "library/dos.h"
+#include "library/fields.h"
 #include "library/keys.h"
+#include "library/output.h"
 #include "library/startup.h"
 #include "library/screen.h"
 #include "library/state.h"
@@ -103,8 +105,11 @@ void library_test::SetUp() {
   script_keys("");
   plat::mem_reset(0x9000);
   plat::inject_io_errors(0);
+  plat::printer_reset();
   std::memset(plat::video(), 0, plat::kVideoBytes);
   qor::reset_library();
+  qor::reset_output_state();
+  qor::reset_field_editors();
   unsetenv("QOR");
 }
 
