@@ -14,8 +14,10 @@ int no_variable_known(const char*, int16_t&) { return 42; }
 variable_finder find_variable_hook = no_variable_known;
 
 static_assert(sizeof kDelimiterChars - 1 == 23, "23 delimiters");
-static_assert(is_name_char('A') && is_name_char('_') && is_name_char('!') && is_name_char(0xFF));
-static_assert(!is_name_char(' ') && !is_name_char('"') && !is_name_char('~') && !is_name_char(0));
+static_assert(is_name_char('A') == 1 && is_name_char('_') == 1 && is_name_char('!') == 1 &&
+              is_name_char(0xFF) == 1);
+static_assert(is_name_char(' ') == 0 && is_name_char('"') == 0 && is_name_char('~') == 0 &&
+              is_name_char(0) == 0);
 
 namespace {
 
