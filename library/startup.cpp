@@ -4,7 +4,10 @@
 
 #include "library/conf.h"
 #include "library/dos.h"
+#include "library/fields.h"
 #include "library/keys.h"
+#include "library/menus.h"
+#include "library/output.h"
 #include "library/numbers.h"
 #include "library/screen.h"
 #include "library/state.h"
@@ -195,6 +198,9 @@ void reset_library() {
   reset_window_stack();
   reset_screen_state();
   reset_number_state();
+  reset_list_select();
+  reset_output_state();
+  reset_field_editors();
 }
 
 void reset_startup_state() {

@@ -108,8 +108,6 @@ void library_test::SetUp() {
   plat::printer_reset();
   std::memset(plat::video(), 0, plat::kVideoBytes);
   qor::reset_library();
-  qor::reset_output_state();
-  qor::reset_field_editors();
   unsetenv("QOR");
 }
 
