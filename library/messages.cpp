@@ -300,6 +300,11 @@ void press_any_key_at(int row, int column, bool use_reader) {
     key_read();
 }
 
+void press_key_and_clear(int row, int column) {
+  press_any_key_at(row, column, true);
+  blank_at(row, column, 25);
+}
+
 void show_numbered_message(int n) {
   if (n < 1 || n > module_message_count()) return;
   const char* text = kModuleMessages[n - 1];

@@ -40,6 +40,8 @@ int ask_on_line(int length, const char* text, bool use_reader);
 // "press any key to continue" at (row, column) when column < 80, the
 // pending-error check, then one key.
 void press_any_key_at(int row, int column, bool use_reader);
+// press_any_key_at with the key reader, then 25 blanks at (row, column).
+void press_key_and_clear(int row, int column);
 void report_read_error();
 void report_write_error();
 

@@ -1,0 +1,99 @@
+// Any bytes as a data file: opening and checking it in every mode never
+// crashes and never reads or writes outside the buffers it is given.
+// The seeds in fuzz/corpus/datafile are the fixture files, made by
+//   qorfix tests/fixtures/NAME.txt fuzz/corpus/datafile/NAME
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/dos.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "matrix/datafile.h"
+#include "matrix/datafile_open.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Every message and key wait is answered with Enter.
+void answer_enter() { plat::key_push(0x1C0D); }
+
+std::string g_dir;
+void remove_dir() { std::filesystem::remove_all(g_dir); }
+
+// Room for sections 1..9 of a file of 100 variables of 8 bytes, each buffer
+// exactly that big, so a read past it is caught by the sanitizer.
+constexpr int32_t kRoom[qor::kSectionBuffers + 1] = {0, 20, 80, 800, 200, 800, 800, 400, 404, 512};
+
+struct mode {
+  bool header_only;
+  int unit;
+  int16_t type;
+  int16_t sections;
+};
+constexpr mode kModes[] = {
+    {false, 3, qor::kRawDataFile, 0},  {true, 3, qor::kRawDataFile, 0}, {false, 3, qor::kRawDataFile, 5},
+    {false, 5, qor::kMatrixFile, 0},   {true, 5, qor::kMatrixFile, 0},  {false, 4, qor::kSelectionFile, 0},
+    {false, 6, qor::kRawDataFile, 0},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::init_headless();
+  plat::set_out_of_keys_hook(answer_enter);
+  char dir[] = "/tmp/qd.XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  g_dir = dir;
+  std::atexit(remove_dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FILE* f = std::fopen("FUZZ.QOR", "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  std::string name = "FUZZ.QOR";
+  name.resize(41, ' ');
+
+  for (const mode& m : kModes) {
+    qor::reset_library();
+    qor::variant.build = qor::side::module;
+    qor::program_code = 28;
+    qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+    qor::set_default_colours(false);
+    qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+    qor::reset_data_file_layer();
+
+    std::vector<std::vector<uint8_t>> room(qor::kSectionBuffers + 1);
+    qor::section_buffers buffers{};
+    for (int k = 1; k <= qor::kSectionBuffers; ++k) {
+      room[k].resize(static_cast<size_t>(kRoom[k]));
+      buffers.data[k] = room[k].data();
+      buffers.capacity[k] = kRoom[k];
+    }
+    qor::section_size_table sizes{};
+    int32_t cases = 0;
+    int16_t n = 0, name_length = 0, sections = m.sections;
+    int result = qor::open_matrix_input(m.header_only, 20, 1, m.unit, m.type, cases, n, name.c_str(), name_length,
+                                        sections, sizes, buffers);
+    if (result == 0 && !m.header_only) {
+      // What a reader would take from the sections: every word in bounds.
+      for (int v = 1; v <= n; ++v) {
+        (void)qor::label_count_of(buffers.data[6], sizes.size[6], v);
+        (void)qor::label_offset_of(buffers.data[7], sizes.size[7], v);
+        (void)qor::long_text_base_of(buffers.data[8], sizes.size[8], v);
+      }
+      (void)qor::case_position(n, cases);
+    }
+    for (int u = 1; u <= qor::kUnits; ++u) qor::unit_close(u);
+    plat::key_clear();
+  }
+  return 0;
+}
