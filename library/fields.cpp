@@ -652,10 +652,12 @@ int enter_integer(int row, int col, int width, int& cursor, int& end, bool real,
 int lookup_text_value(bool text_to_value, int variable, char* label8, float& value) {
   const value_label_source_record& src = value_label_source;
   if (src.handle < 0 || variable < 1 || variable > src.variables) return 1;
-  uint8_t entry[6];
-  if (read_block_checked(src.handle, src.directory_offset + 6 * (variable - 1), entry, 6)) return 2;
-  int count = static_cast<int16_t>(entry[0] | entry[1] << 8);
-  int32_t offset = get_le32(entry + 2);
+  uint8_t count_bytes[2], offset_bytes[4];
+  if (read_block_checked(src.handle, src.counts_at + 2 * (variable - 1), count_bytes, 2) ||
+      read_block_checked(src.handle, src.offsets_at + 4 * (variable - 1), offset_bytes, 4))
+    return 2;
+  int count = static_cast<int16_t>(count_bytes[0] | count_bytes[1] << 8);
+  int32_t offset = src.entries_at + get_le32(offset_bytes);
   if (count <= 0) return 1;
   // A count whose entries could not be one far block is damage, not labels.
   if (count > kMaxFarCopy / kLabelEntryBytes) return 2;

@@ -56,12 +56,15 @@ void skip_blank_chars(int16_t& column, int length, const char* text);
 int16_t& config_item(int n);
 
 // Where the open data file keeps its value labels: set by the data-file
-// layer when it opens a file.  For variable v (1-based) the directory entry
-// at directory_offset + 6 (v - 1) holds an int16 count and an int32 offset
-// of the count entries of 14 bytes (4-byte real value, 8-character label).
+// layer when it opens a raw data file.  For variable v (1-based) the int16
+// at counts_at + 2 (v - 1) is its number of labels, the int32 at offsets_at
+// + 4 (v - 1) the offset of its entries from entries_at; each entry has 14
+// bytes (4-byte real value, 8-character label).
 struct value_label_source_record {
   int16_t handle = -1;  // -1: no data file with value labels
-  int32_t directory_offset = 0;
+  int32_t counts_at = 0;
+  int32_t offsets_at = 0;
+  int32_t entries_at = 0;
   int16_t variables = 0;
 };
 extern value_label_source_record value_label_source;

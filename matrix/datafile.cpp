@@ -6,6 +6,8 @@
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/output.h"
+#include "library/state.h"
+#include "matrix/datafile_open.h"
 
 namespace qor {
 
@@ -309,7 +311,7 @@ int write_failed(int unit, int16_t& status) {
 }  // namespace
 
 int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, const char* name40,
-                      const char* /*caption41*/, int16_t /*column*/, int16_t w, int16_t& count,
+                      const char* caption41, int16_t column, int16_t w, int16_t& count,
                       section_size_table& sizes, const section_buffers& buffers, int16_t& status) {
   if (count == 0) build_section_table(file_type, n, w, count, sizes);
   const bool raw = file_type == kRawDataFile;
@@ -355,6 +357,20 @@ int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, con
   }
   unit_table.position[unit] = first_case;
   status = 0;
+  // A listing of a long report shows where the file went.
+  if (column > 0 && shared_state.report_style > 1 && output_is_listing()) {
+    append_output_text(1, 41, caption41);
+    append_output_text(column + 1, 11, " saved in: ");
+    append_output_text(column + 12, 40, name40);
+    end_output_line();
+    int32_t header_length = sizes.size[2] - 1;
+    const uint8_t* header_text = buffers.data[section_slot(2)];
+    if (header_length > 0 && header_text && buffers.capacity[section_slot(2)] >= header_length)
+      append_output_text(1, header_length < kOutputLineLength ? static_cast<int>(header_length) : kOutputLineLength,
+                         reinterpret_cast<const char*>(header_text));
+    end_output_line();
+    advance_lines(1);
+  }
   return 0;
 }
 

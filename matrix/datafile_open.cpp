@@ -1,5 +1,7 @@
 #include "matrix/datafile_open.h"
 
+#include "library/fields.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,13 +59,6 @@ int read_bytes(int unit, uint8_t* buffer, int32_t count) {
   return unit_read_block(unit, buffer);
 }
 
-// "press any key to continue" on the message line, then the line cleared.
-void wait_on_message_line() {
-  int row = screen_rows();
-  press_key_and_clear(row, 1);
-  clear_lines(row, 1);
-}
-
 void append(std::string& s, const char* text, int length) { s.append(text, static_cast<size_t>(length)); }
 
 // The refusal of states 1..4 (step 13), then the common end (steps 14, 15).
@@ -86,7 +81,7 @@ void refuse(int state, int row, int col, int unit, int16_t asked_type, int32_t s
 int finish_refused(int row, int unit) {
   unit_close(unit);
   if (row <= 23)
-    wait_on_message_line();
+    wait_key_message_line();
   else if (row == 24)
     press_key_and_clear(kPressKeyRow, kPressKeyColumn);
   clear_to_bottom(row);
@@ -224,6 +219,16 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
       mark_nonempty();
     }
     unit_table.first_case_offset[unit] = first_case;
+    // The number fields find the value labels of this file through here:
+    // the counts (section 6), the offsets (section 7), the entries (area B).
+    value_label_source = value_label_source_record{};
+    if (data_file_layout.area_b_present) {
+      value_label_source.handle = unit_table.handle[unit];
+      value_label_source.counts_at = data_file_layout.section6_offset;
+      value_label_source.offsets_at = data_file_layout.section6_offset + 2 * n;
+      value_label_source.entries_at = data_file_layout.area_b_start;
+      value_label_source.variables = n;
+    }
   } else {
     first_case = first_case_offset(sizes, count);
   }

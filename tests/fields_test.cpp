@@ -169,9 +169,10 @@ TEST_F(NumberFields, IntegersOutsideSixteenBitsAreRefused) {
 }
 
 TEST_F(NumberFields, AValueLabelBetweenApostrophesGivesItsValue) {
-  // A file with one variable whose value 1 carries the label MALE.
+  // A file with one variable whose value 1 carries the label MALE: the
+  // count at 0, the offset at 2, the entries from 6.
   std::string file(6 + 28, '\0');
-  int32_t offset = 6;
+  int32_t offset = 0;
   file[0] = 2;  // two labels
   std::memcpy(&file[2], &offset, 4);
   float one = 1.0f, two = 2.0f;
@@ -181,7 +182,9 @@ TEST_F(NumberFields, AValueLabelBetweenApostrophesGivesItsValue) {
   std::memcpy(&file[24], "FEMALE  ", 8);
   qor_test::write_file("labels.bin", file);
   value_label_source.handle = file_open("labels.bin");
-  value_label_source.directory_offset = 0;
+  value_label_source.counts_at = 0;
+  value_label_source.offsets_at = 2;
+  value_label_source.entries_at = 6;
   value_label_source.variables = 1;
   struct {
     std::string typed;
