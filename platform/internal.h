@@ -24,6 +24,9 @@ void save_line_mode();
 void keyboard_init();       // loads QOR_KEYS in headless mode
 void drain_signal_keys();   // moves keys posted by signal handlers into the FIFO
 
+// Forgets an injected mouse (init_headless).
+void mouse_reset();
+
 // Headless: writes QOR_SCREEN and QOR_SCREEN_CELLS.
 void write_headless_screen();
 

@@ -97,6 +97,19 @@ void set_break_checking(int state);
 void install_break_trap(int16_t* flag_word);
 void remove_break_trap();
 
+// ---------------------------------------------------------------- mouse
+// The mouse as a driver reports it in text mode: buttons 1 left, 2 right
+// (both: 3), the position in units of 8 per cell, (0, 0) the top left cell.
+// The terminal has a mouse when its description knows mouse reports;
+// headless there is none unless a test injects one.
+bool mouse_present();
+void mouse_state(int& buttons, int& x, int& y);
+// The terminal reports the mouse only while enabled (it then takes the
+// clicks the user would otherwise make to select text).
+void mouse_enable(bool on);
+// Tests: a mouse with this state, present from now until init_headless.
+void mouse_inject(int buttons, int x, int y);
+
 // ---------------------------------------------------------------- DOS memory
 // An arena counted in paragraphs (16 bytes) with a first-fit allocator.
 // Linear addresses are segment x 16; the first block starts above 0, so 0

@@ -39,6 +39,63 @@ bool has_string_cap(const char* name) {
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 
+// The key capabilities the decoder takes from the description.  Function
+// keys past F12 are left out: their numbering differs (xterm's kf13 is
+// Shift-F1, rxvt's and the console's Shift-F3), and the built-in decoding
+// knows what each terminal sends for them.
+struct KeyCap {
+  const char* name;
+  Key key;
+  int mods;
+};
+
+constexpr KeyCap kKeyCaps[] = {
+    {"kcuu1", Key::Up, 0},    {"kcud1", Key::Down, 0}, {"kcuf1", Key::Right, 0},
+    {"kcub1", Key::Left, 0},  {"khome", Key::Home, 0}, {"kend", Key::End, 0},
+    {"kpp", Key::PgUp, 0},    {"knp", Key::PgDn, 0},   {"kich1", Key::Ins, 0},
+    {"kdch1", Key::Del, 0},   {"kcbt", Key::BackTab, 0},
+    {"kf1", Key::F1, 0},      {"kf2", Key::F2, 0},     {"kf3", Key::F3, 0},
+    {"kf4", Key::F4, 0},      {"kf5", Key::F5, 0},     {"kf6", Key::F6, 0},
+    {"kf7", Key::F7, 0},      {"kf8", Key::F8, 0},     {"kf9", Key::F9, 0},
+    {"kf10", Key::F10, 0},    {"kf11", Key::F11, 0},   {"kf12", Key::F12, 0},
+    // The shifted keys of the standard set.
+    {"kHOM", Key::Home, kModShift}, {"kEND", Key::End, kModShift},
+    {"kPRV", Key::PgUp, kModShift}, {"kNXT", Key::PgDn, kModShift},
+    {"kIC", Key::Ins, kModShift},   {"kDC", Key::Del, kModShift},
+    {"kLFT", Key::Left, kModShift}, {"kRIT", Key::Right, kModShift},
+};
+
+// The extended capabilities of modified cursor keys: the name and a digit
+// 3..8, the terminals' modifier parameter (3 Alt ... 8 Ctrl-Alt-Shift).
+struct ModifiedCap {
+  const char* name;
+  Key key;
+};
+
+constexpr ModifiedCap kModifiedCaps[] = {
+    {"kUP", Key::Up},     {"kDN", Key::Down},   {"kRIT", Key::Right}, {"kLFT", Key::Left},
+    {"kHOM", Key::Home},  {"kEND", Key::End},   {"kPRV", Key::PgUp},  {"kNXT", Key::PgDn},
+    {"kIC", Key::Ins},    {"kDC", Key::Del},
+};
+
+std::vector<TermKey> key_strings() {
+  std::vector<TermKey> keys;
+  if (!g_have_terminfo) return keys;
+  auto add = [&](const char* name, Key key, int mods) {
+    const char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') return;
+    keys.push_back(TermKey{s, key, mods});
+  };
+  for (const KeyCap& c : kKeyCaps) add(c.name, c.key, c.mods);
+  for (const ModifiedCap& c : kModifiedCaps) {
+    for (int digit = 3; digit <= 8; ++digit) {
+      std::string name = c.name + std::to_string(digit);
+      add(name.c_str(), c.key, digit - 1);
+    }
+  }
+  return keys;
+}
+
 bool starts_with(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
@@ -70,6 +127,9 @@ TermSetup load_setup(int fd) {
   t.caps.show_cursor = string_cap("cnorm", "\x1b[?25h");
   t.enter = string_cap("smcup", "\x1b[?1049h");
   t.leave = string_cap("rmcup", "\x1b[?1049l");
+  t.keys = key_strings();
+  // A description that names the mouse's report knows xterm's mouse modes.
+  t.mouse = has_string_cap("kmous");
   return t;
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/term_keys.h"
 #include "platform/term_writer.h"
 
 namespace plat::term {
@@ -12,6 +14,8 @@ struct TermSetup {
   Caps caps;
   std::string enter;  // to the alternate screen
   std::string leave;  // back to the normal screen
+  std::vector<TermKey> keys;  // the description's key strings, for the decoder
+  bool mouse = false;         // the terminal reports the mouse (xterm's way)
 };
 
 // Reads the description of $TERM for the terminal on fd.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/keymap.h"
@@ -9,6 +10,8 @@
 
 namespace plat::term {
 namespace {
+
+using enum Key;
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint16_t kEscWord = 0x011B;
@@ -19,83 +22,97 @@ constexpr uint16_t kCtrlAtWord = 0x0300;  // Ctrl-2 / Ctrl-@: the NUL byte
 // A sequence longer than this without its final byte is noise.
 constexpr size_t kMaxSequence = 32;
 
-// The editing and function keys, with their BIOS words plain and with
-// Shift, Ctrl and Alt (Shift alone changes nothing on the cursor keys).
-enum Key : uint8_t {
-  kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kBackTab,
-  kNoKey
-};
-
+// The words of each key plain, with Shift, Ctrl and Alt (Shift alone
+// changes nothing on the cursor keys), and after an Esc typed just before
+// it.  The Esc prefix is the second binding of the modified keys a desktop
+// or the Linux console keeps for itself: it gives the function keys their
+// Alt form (Alt-F1..F10 switch consoles and windows) and the cursor keys
+// their Ctrl form (the console sends Home, End, PgUp, PgDn, Left and Right
+// alike with and without Ctrl; the BIOS has no Alt form of them for a
+// program to miss).  It is also how rxvt sends Alt with these keys.
 struct KeyWords {
-  uint16_t plain, shift, ctrl, alt;
+  uint16_t plain, shift, ctrl, alt, esc;
 };
 
 constexpr KeyWords kKeyWords[] = {
-    {0x4800, 0x4800, 0x8D00, 0x9800},  // Up
-    {0x5000, 0x5000, 0x9100, 0xA000},  // Down
-    {0x4D00, 0x4D00, 0x7400, 0x9D00},  // Right
-    {0x4B00, 0x4B00, 0x7300, 0x9B00},  // Left
-    {0x4700, 0x4700, 0x7700, 0x9700},  // Home
-    {0x4F00, 0x4F00, 0x7500, 0x9F00},  // End
-    {0x4900, 0x4900, 0x8400, 0x9900},  // PgUp
-    {0x5100, 0x5100, 0x7600, 0xA100},  // PgDn
-    {0x5200, 0x5200, 0x9200, 0xA200},  // Ins
-    {0x5300, 0x5300, 0x9300, 0xA300},  // Del
-    {0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900},  // F2
-    {0x3D00, 0x5600, 0x6000, 0x6A00},  // F3
-    {0x3E00, 0x5700, 0x6100, 0x6B00},  // F4
-    {0x3F00, 0x5800, 0x6200, 0x6C00},  // F5
-    {0x4000, 0x5900, 0x6300, 0x6D00},  // F6
-    {0x4100, 0x5A00, 0x6400, 0x6E00},  // F7
-    {0x4200, 0x5B00, 0x6500, 0x6F00},  // F8
-    {0x4300, 0x5C00, 0x6600, 0x7000},  // F9
-    {0x4400, 0x5D00, 0x6700, 0x7100},  // F10
-    {0x8500, 0x8700, 0x8900, 0x8B00},  // F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
-    {0x0F00, 0x0F00, 0x0F00, 0x0F00},  // Shift-Tab
+    {0x4800, 0x4800, 0x8D00, 0x9800, 0x9800},  // Up
+    {0x5000, 0x5000, 0x9100, 0xA000, 0xA000},  // Down
+    {0x4D00, 0x4D00, 0x7400, 0x9D00, 0x7400},  // Right
+    {0x4B00, 0x4B00, 0x7300, 0x9B00, 0x7300},  // Left
+    {0x4700, 0x4700, 0x7700, 0x9700, 0x7700},  // Home
+    {0x4F00, 0x4F00, 0x7500, 0x9F00, 0x7500},  // End
+    {0x4900, 0x4900, 0x8400, 0x9900, 0x8400},  // PgUp
+    {0x5100, 0x5100, 0x7600, 0xA100, 0x7600},  // PgDn
+    {0x5200, 0x5200, 0x9200, 0xA200, 0xA200},  // Ins
+    {0x5300, 0x5300, 0x9300, 0xA300, 0xA300},  // Del
+    {0x3B00, 0x5400, 0x5E00, 0x6800, 0x6800},  // F1
+    {0x3C00, 0x5500, 0x5F00, 0x6900, 0x6900},  // F2
+    {0x3D00, 0x5600, 0x6000, 0x6A00, 0x6A00},  // F3
+    {0x3E00, 0x5700, 0x6100, 0x6B00, 0x6B00},  // F4
+    {0x3F00, 0x5800, 0x6200, 0x6C00, 0x6C00},  // F5
+    {0x4000, 0x5900, 0x6300, 0x6D00, 0x6D00},  // F6
+    {0x4100, 0x5A00, 0x6400, 0x6E00, 0x6E00},  // F7
+    {0x4200, 0x5B00, 0x6500, 0x6F00, 0x6F00},  // F8
+    {0x4300, 0x5C00, 0x6600, 0x7000, 0x7000},  // F9
+    {0x4400, 0x5D00, 0x6700, 0x7100, 0x7100},  // F10
+    {0x8500, 0x8700, 0x8900, 0x8B00, 0x8B00},  // F11
+    {0x8600, 0x8800, 0x8A00, 0x8C00, 0x8C00},  // F12
+    {0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00},  // Shift-Tab
 };
+static_assert(std::size(kKeyWords) == static_cast<size_t>(None));
 
-// Modifier bits as the terminals' parameter carries them, less one.
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
-
-int key_word(Key key, int mods) {
-  if (key == kNoKey) return -1;
-  const KeyWords& w = kKeyWords[key];
-  if (mods & kCtrl) return w.ctrl;
-  if (mods & (kAlt | kMeta)) return w.alt;
-  if (mods & kShift) return w.shift;
-  return w.plain;
+// The word an Esc prefix makes of a key's word, or -1 when the word is not
+// one of the keys above (then the Esc is a key of its own).
+int esc_prefixed(int word) {
+  if (word < 0 || (word & 0xFF) != 0) return -1;
+  for (const KeyWords& w : kKeyWords)
+    if (word == w.plain || word == w.shift || word == w.ctrl || word == w.alt) return w.esc;
+  return -1;
 }
 
-// CSI <number> ~ (VT220, xterm, rxvt, tmux).
-Key tilde_key(int number) {
-  static constexpr std::pair<int, Key> kTable[] = {
-      {1, kHome},  {2, kIns},  {3, kDel},  {4, kEnd},  {5, kPgUp}, {6, kPgDn},
-      {7, kHome},  {8, kEnd},  {11, kF1},  {12, kF2},  {13, kF3},  {14, kF4},
-      {15, kF5},   {17, kF6},  {18, kF7},  {19, kF8},  {20, kF9},  {21, kF10},
-      {23, kF11},  {24, kF12},
-  };
-  for (const auto& [n, key] : kTable)
-    if (n == number) return key;
-  return kNoKey;
+// The second binding of F1..F10 themselves, which desktops take (help, the
+// menu bar): Esc then the shifted digit keys of the US layout, ! for F1 to )
+// for F10.  The plain digits after Esc stay the Alt-digits.
+constexpr char kShiftedDigits[10] = {'!', '@', '#', '$', '%', '^', '&', '*', '(', ')'};
+
+// CSI <number> ~ (VT220, xterm, rxvt, tmux, the Linux console).  VT220's
+// F13..F20 are what rxvt and the console send for Shift-F3..F10 (their
+// Shift-F1 and Shift-F2 are F11 and F12, as the bytes cannot tell).
+struct TildeKey {
+  int number;
+  Key key;
+  int mods;
+};
+
+constexpr TildeKey kTildeKeys[] = {
+    {1, Home, 0},  {2, Ins, 0},   {3, Del, 0},   {4, End, 0},   {5, PgUp, 0},  {6, PgDn, 0},
+    {7, Home, 0},  {8, End, 0},   {11, F1, 0},   {12, F2, 0},   {13, F3, 0},   {14, F4, 0},
+    {15, F5, 0},   {17, F6, 0},   {18, F7, 0},   {19, F8, 0},   {20, F9, 0},   {21, F10, 0},
+    {23, F11, 0},  {24, F12, 0},  {25, F3, kModShift},  {26, F4, kModShift},
+    {28, F5, kModShift},  {29, F6, kModShift},  {31, F7, kModShift},  {32, F8, kModShift},
+    {33, F9, kModShift},  {34, F10, kModShift},
+};
+
+int tilde_word(int number, int mods) {
+  for (const TildeKey& t : kTildeKeys)
+    if (t.number == number) return key_word(t.key, t.mods | mods);
+  return -1;
 }
 
 // The final letter of CSI and SS3 cursor and PF keys.
 Key letter_key(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    case 'P': return kF1;
-    case 'Q': return kF2;
-    case 'R': return kF3;
-    case 'S': return kF4;
-    default: return kNoKey;
+    case 'A': return Up;
+    case 'B': return Down;
+    case 'C': return Right;
+    case 'D': return Left;
+    case 'H': return Home;
+    case 'F': return End;
+    case 'P': return F1;
+    case 'Q': return F2;
+    case 'R': return F3;
+    case 'S': return F4;
+    default: return None;
   }
 }
 
@@ -115,13 +132,15 @@ int alt_word(uint8_t ch) {
 struct Params {
   int value[4] = {};
   int count = 0;
-  bool private_marker = false;  // < = > ? : a report, not a key
+  uint8_t marker = 0;           // < = > ? before the numbers: a report, not a key
+  bool private_marker = false;  // any of them anywhere
 
   int mods() const { return count >= 2 && value[1] >= 1 ? value[1] - 1 : 0; }
 };
 
 // Reads parameter bytes from `i`; returns the index of the first other byte.
 size_t read_params(const uint8_t* b, size_t n, size_t i, Params& p) {
+  size_t start = i;
   for (; i < n && b[i] >= 0x30 && b[i] <= 0x3F; ++i) {
     uint8_t c = b[i];
     if (c >= '0' && c <= '9') {
@@ -132,19 +151,58 @@ size_t read_params(const uint8_t* b, size_t n, size_t i, Params& p) {
       if (p.count == 0) p.count = 1;
       if (p.count < 4) ++p.count;
     } else {
+      if (i == start) p.marker = c;
       p.private_marker = true;
     }
   }
   return i;
 }
 
+// The terminal's own key strings against the start of the buffer.
+struct TermMatch {
+  bool partial = false;     // the bytes so far begin a longer string
+  const TermKey* whole = nullptr;  // the longest string the bytes begin with
+};
+
+TermMatch match_terminfo(const uint8_t* b, size_t n, const KeyContext& ctx) {
+  TermMatch m;
+  for (const TermKey& k : ctx.terminfo) {
+    size_t len = k.bytes.size();
+    if (len < 2 || len > kMaxSequence || static_cast<uint8_t>(k.bytes[0]) != kEsc) continue;
+    if (n < len) {
+      if (std::memcmp(b, k.bytes.data(), n) == 0) m.partial = true;
+    } else if (std::memcmp(b, k.bytes.data(), len) == 0) {
+      if (!m.whole || len > m.whole->bytes.size()) m.whole = &k;
+    }
+  }
+  return m;
+}
+
+Decoded mouse_report(size_t length, int code, bool release, int column, int row) {
+  Decoded d;
+  d.length = length;
+  d.is_mouse = true;
+  d.mouse = MouseReport{code, release, column, row};
+  return d;
+}
+
+// The mouse in normal (X10) encoding, ESC [ M and three bytes of 32 plus
+// the value: what terminals without SGR reports (the Linux console) send.
+Decoded x10_mouse(const uint8_t* b, size_t n, bool final) {
+  if (n < 6) return final ? Decoded{n, -1} : Decoded{};
+  int code = b[3] - 32;
+  bool release = (code & 3) == 3 && (code & (32 | 64)) == 0;
+  return mouse_report(6, code, release, b[4] - 32, b[5] - 32);
+}
+
 Decoded csi(const uint8_t* b, size_t n, bool final) {
   // The Linux console's F1-F5: ESC [ [ A..E.
   if (n > 2 && b[2] == '[') {
     if (n < 4) return final ? Decoded{n, -1} : Decoded{};
-    int word = b[3] >= 'A' && b[3] <= 'E' ? key_word(static_cast<Key>(kF1 + b[3] - 'A'), 0) : -1;
+    int word = b[3] >= 'A' && b[3] <= 'E' ? key_word(static_cast<Key>(static_cast<int>(F1) + b[3] - 'A'), 0) : -1;
     return {4, word};
   }
+  if (n > 2 && b[2] == 'M') return x10_mouse(b, n, final);
   // Only so many bytes are looked at, however they arrive.
   size_t limit = n < kMaxSequence + 1 ? n : kMaxSequence + 1;
   Params p;
@@ -163,16 +221,19 @@ Decoded csi(const uint8_t* b, size_t n, bool final) {
   uint8_t f = b[i];
   if (f != '$' && (f < 0x40 || f > 0x7E)) return {i, -1};  // broken: drop what came before
   size_t length = i + 1;
+  // SGR mouse: ESC [ < code ; column ; row, M pressed or moved, m released.
+  if (p.marker == '<' && (f == 'M' || f == 'm') && !intermediate && p.count == 3)
+    return mouse_report(length, p.value[0], f == 'm', p.value[1], p.value[2]);
   if (p.private_marker || intermediate) return {length, -1};
   int first = p.count ? p.value[0] : 0;
   switch (f) {
-    case '~': return {length, key_word(tilde_key(first), p.mods())};
-    case '^': return {length, key_word(tilde_key(first), kCtrl)};
-    case '@': return {length, key_word(tilde_key(first), kCtrl | kShift)};
-    case '$': return {length, key_word(tilde_key(first), kShift)};
-    case 'Z': return {length, key_word(kBackTab, 0)};
+    case '~': return {length, tilde_word(first, p.mods())};
+    case '^': return {length, tilde_word(first, kModCtrl)};
+    case '@': return {length, tilde_word(first, kModCtrl | kModShift)};
+    case '$': return {length, tilde_word(first, kModShift)};
+    case 'Z': return {length, key_word(BackTab, 0)};
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift-arrows
-      return {length, key_word(letter_key(static_cast<uint8_t>(f - 'a' + 'A')), kShift)};
+      return {length, key_word(letter_key(static_cast<uint8_t>(f - 'a' + 'A')), kModShift)};
     default: return {length, key_word(letter_key(f), p.mods())};
   }
 }
@@ -192,7 +253,7 @@ Decoded ss3(const uint8_t* b, size_t n, bool final) {
   // Old xterm and konsole put the modifier alone: ESC O 5 P.
   int mods = p.count == 1 && p.value[0] >= 1 ? p.value[0] - 1 : p.mods();
   if (f >= 'a' && f <= 'd')  // rxvt's Ctrl-arrows
-    return {length, key_word(letter_key(static_cast<uint8_t>(f - 'a' + 'A')), kCtrl)};
+    return {length, key_word(letter_key(static_cast<uint8_t>(f - 'a' + 'A')), kModCtrl)};
   if (f == 'M') return {length, key_word_for_char('\r')};  // keypad Enter
   // The keypad in application mode: j..y are * + , - . / 0..9, X is =.
   if (f >= 'j' && f <= 'y') return {length, key_word_for_char("*+,-./0123456789"[f - 'j'])};
@@ -200,12 +261,36 @@ Decoded ss3(const uint8_t* b, size_t n, bool final) {
   return {length, key_word(letter_key(f), mods)};
 }
 
-Decoded escape(const uint8_t* b, size_t n, bool final, const KeyContext& ctx) {
+Decoded escape(const uint8_t* b, size_t n, bool final, const KeyContext& ctx, bool nested);
+
+// Esc, then an escape sequence: the Esc prefix (rxvt's Alt, or the second
+// binding typed as Esc then the key) on the key the sequence is.  Esc
+// before anything else is the Esc key, and what follows a key of its own.
+Decoded esc_prefix(const uint8_t* b, size_t n, bool final, const KeyContext& ctx) {
+  if (n < 3) return final ? Decoded{1, kEscWord} : Decoded{};
+  Decoded inner = escape(b + 1, n - 1, final, ctx, true);
+  if (inner.length == 0) return {};
+  int word = inner.is_mouse ? -1 : esc_prefixed(inner.word);
+  if (word < 0) return {1, kEscWord};
+  return {inner.length + 1, word};
+}
+
+// Bytes that begin with Esc.  Nested: after an Esc prefix, where only a
+// whole sequence counts.
+Decoded escape(const uint8_t* b, size_t n, bool final, const KeyContext& ctx, bool nested) {
   if (n < 2) return final ? Decoded{1, kEscWord} : Decoded{};
+  TermMatch t = match_terminfo(b, n, ctx);
+  if (t.partial && !final) return {};
+  if (t.whole) return {t.whole->bytes.size(), key_word(t.whole->key, t.whole->mods)};
   uint8_t next = b[1];
   if (next == '[') return csi(b, n, final);
   if (next == 'O') return ss3(b, n, final);
+  if (nested) return {1, kEscWord};
+  if (next == kEsc) return esc_prefix(b, n, final, ctx);
   if (next == ctx.erase) return {2, kAltBackspaceWord};
+  if (const void* digit = std::memchr(kShiftedDigits, next, 10))
+    return {2, key_word(static_cast<Key>(static_cast<int>(F1) +
+                                         (static_cast<const char*>(digit) - kShiftedDigits)), 0)};
   if (next >= 0x20 && next <= 0x7F) return {2, alt_word(next)};
   return {1, kEscWord};  // Esc, then a key of its own
 }
@@ -272,10 +357,19 @@ uint8_t cp437_from_unicode(uint32_t code_point) {
   return it != kTable.end() && it->first == code_point ? it->second : 0;
 }
 
+int key_word(Key key, int mods) {
+  if (key >= None) return -1;
+  const KeyWords& w = kKeyWords[static_cast<size_t>(key)];
+  if (mods & (kModAlt | kModMeta)) return w.alt;
+  if (mods & kModCtrl) return w.ctrl;
+  if (mods & kModShift) return w.shift;
+  return w.plain;
+}
+
 Decoded decode_one(const uint8_t* bytes, size_t count, bool final, const KeyContext& ctx) {
   if (count == 0) return {};
   uint8_t b = bytes[0];
-  if (b == kEsc) return escape(bytes, count, final, ctx);
+  if (b == kEsc) return escape(bytes, count, final, ctx, false);
   if (b == ctx.erase) return {1, kBackspaceWord};
   if (b == 0x08 || b == 0x7F) return {1, kCtrlBackspaceWord};
   if (b == 0) return {1, kCtrlAtWord};
@@ -284,15 +378,37 @@ Decoded decode_one(const uint8_t* bytes, size_t count, bool final, const KeyCont
 }
 
 size_t decode(const uint8_t* bytes, size_t count, bool final, const KeyContext& ctx,
-              std::vector<uint16_t>& words) {
+              std::vector<uint16_t>& words, std::vector<MouseReport>* mice) {
   size_t at = 0;
   while (at < count) {
     Decoded d = decode_one(bytes + at, count - at, final, ctx);
     if (d.length == 0) break;
     at += d.length;
-    if (d.word >= 0) words.push_back(static_cast<uint16_t>(d.word));
+    if (d.is_mouse) {
+      if (mice) mice->push_back(d.mouse);
+    } else if (d.word >= 0) {
+      words.push_back(static_cast<uint16_t>(d.word));
+    }
   }
   return at;
+}
+
+void apply_mouse(MouseState& state, const MouseReport& report, int columns, int rows) {
+  int column = std::clamp(report.column, 1, std::max(columns, 1));
+  int row = std::clamp(report.row, 1, std::max(rows, 1));
+  state.x = (column - 1) * 8;
+  state.y = (row - 1) * 8;
+  // The wheel and the buttons past the third move the pointer only.
+  if (report.code & (64 | 128)) return;
+  int button = report.code & 3;
+  int bit = button == 0 ? 1 : button == 2 ? 2 : 0;  // the middle button is not reported
+  if (button == 3) {
+    state.buttons = 0;  // nothing held (motion), or a release that names no button
+  } else if (report.release) {
+    state.buttons &= ~bit;
+  } else {
+    state.buttons |= bit;  // a press, or motion with the button held
+  }
 }
 
 }  // namespace plat::term

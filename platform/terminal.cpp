@@ -29,6 +29,11 @@ constexpr long kBellGapNs = 100L * 1000 * 1000;
 // wrapping habits.
 const std::string kWrapOff = "\x1b[?7l";
 const std::string kWrapOn = "\x1b[?7h";
+// Mouse reports while a button is pressed and released (1000), on motion
+// (1002 with a button held, 1003 without: the reader makes arrow keys of
+// any motion), in SGR form (1006); a terminal without 1003 keeps 1002.
+const std::string kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+const std::string kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // Hand-back state, read by the signal handlers: the saved modes and the
 // bytes that restore the screen, prepared at open.
@@ -53,6 +58,12 @@ uint8_t g_in[256];
 size_t g_in_length = 0;
 std::vector<uint16_t> g_words;
 size_t g_next_word = 0;
+std::vector<MouseReport> g_reports;
+
+bool g_mouse_wanted = false;
+bool g_mouse_on = false;
+MouseState g_mouse;
+int g_frame_rows = 25;  // the rows the program shows: the mouse stays on them
 
 timespec g_last_bell = {};
 bool g_rang = false;
@@ -121,9 +132,32 @@ termios raw_mode(const termios& cooked) {
 
 // Moves what the decoder makes of the buffer into the word queue.
 void decode_buffer(bool final) {
-  size_t taken = decode(g_in, g_in_length, final, g_keys, g_words);
+  size_t taken = decode(g_in, g_in_length, final, g_keys, g_words, &g_reports);
   std::memmove(g_in, g_in + taken, g_in_length - taken);
   g_in_length -= taken;
+  for (const MouseReport& r : g_reports) apply_mouse(g_mouse, r, kCols, g_frame_rows);
+  g_reports.clear();
+}
+
+// Reads what the terminal has sent without waiting, and decodes the whole
+// keys and reports in it; an unfinished tail waits for read_key.
+void take_ready_input() {
+  for (;;) {
+    if (g_in_length == sizeof g_in) decode_buffer(true);
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
+    ssize_t n = ::read(STDIN_FILENO, g_in + g_in_length, sizeof g_in - g_in_length);
+    if (n <= 0) break;  // a hang-up is noticed by the next read_key
+    g_in_length += static_cast<size_t>(n);
+    decode_buffer(false);
+  }
+}
+
+void set_mouse_reporting(bool on) {
+  if (on == g_mouse_on) return;
+  g_mouse_on = on;
+  put(on ? kMouseOn : kMouseOff);
+  if (!on) g_mouse.buttons = 0;  // no release will come
 }
 
 bool take_word(int& word) {
@@ -145,9 +179,10 @@ bool open() {
   g_setup = load_setup(STDOUT_FILENO);
   uint8_t erase = g_saved.c_cc[VERASE];
   g_keys.erase = erase == 0x08 ? 0x08 : 0x7F;
+  g_keys.terminfo = g_setup.keys;
   g_escdelay_ms = esc_delay_from_env();
 
-  std::string restore = reset_bytes(g_setup.caps) + kWrapOn + g_setup.leave;
+  std::string restore = reset_bytes(g_setup.caps) + kWrapOn + (g_setup.mouse ? kMouseOff : "") + g_setup.leave;
   g_restore_length = restore.size() < sizeof g_restore ? restore.size() : sizeof g_restore;
   std::memcpy(g_restore, restore.data(), g_restore_length);
 
@@ -167,12 +202,15 @@ bool open() {
   g_resized = 0;
   g_shown = Shown{};
   g_request_shown = false;
+  g_mouse_on = false;
+  if (g_mouse_wanted && g_setup.mouse) set_mouse_reporting(true);
   return true;
 }
 
 void close() {
   if (!g_open) return;
   g_open = 0;
+  g_mouse_on = false;  // the restore bytes turn the reports off
   put_raw(g_restore, g_restore_length);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
@@ -213,6 +251,7 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
     return;
   }
   g_request_shown = false;
+  g_frame_rows = rows;
   Frame f;
   f.cells = cells;
   f.rows = rows;
@@ -268,6 +307,20 @@ void bell() {
   g_rang = true;
   g_last_bell = now;
   put_raw("\a", 1);
+}
+
+bool mouse_capable() { return g_open && g_setup.mouse; }
+
+void mouse_enable(bool on) {
+  g_mouse_wanted = on;
+  if (g_open && g_setup.mouse) set_mouse_reporting(on);
+}
+
+void mouse_state(int& buttons, int& x, int& y) {
+  if (g_open) take_ready_input();
+  buttons = g_mouse.buttons;
+  x = g_mouse.x;
+  y = g_mouse.y;
 }
 
 }  // namespace plat::term

@@ -24,6 +24,13 @@ void invalidate();
 int read_key(int timeout_ms);
 void bell();
 
+// The mouse: whether the terminal reports it, reporting on or off (only
+// while a program asks for the mouse), and its state after the reports that
+// came so far (read without waiting).
+bool mouse_capable();
+void mouse_enable(bool on);
+void mouse_state(int& buttons, int& x, int& y);
+
 // The bytes that hand the terminal back, written by the signal handlers
 // (async-signal-safe: a prepared buffer and tcsetattr only).
 void restore_from_signal();

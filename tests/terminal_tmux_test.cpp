@@ -2,8 +2,10 @@
 // layer run under tmux, its screen read back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/tmux.h"
 
@@ -64,6 +66,89 @@ TEST(TerminalTmux, DemoDrawsTheBoxAndHandsTheTerminalBack) {
     EXPECT_EQ(screen.find("Terminal demo"), std::string::npos) << screen;
     EXPECT_EQ(t.query("#{alternate_on}"), "0");
     EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+  }
+}
+
+// The keys the programs use, typed into the demo under tmux, with either
+// description tmux offers its programs.
+TEST(TerminalTmux, KeysArriveAsTheBiosWordsTheProgramsExpect) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  struct Typed {
+    std::vector<std::string> keys;
+    const char* shown;
+  };
+  const Typed typed[] = {
+      {{"F1"}, "key 3B00"},
+      {{"M-F3"}, "key 6A00"},
+      {{"C-Home"}, "key 7700"},
+      {{"BSpace"}, "key 0E08"},
+      {{"Up"}, "key 4800"},
+      {{"F10"}, "key 4400"},
+      {{"M-F10"}, "key 7100"},
+      {{"C-End"}, "key 7500"},
+      {{"C-PgUp"}, "key 8400"},
+      {{"C-Right"}, "key 7400"},
+      {{"IC"}, "key 5200"},
+      {{"DC"}, "key 5300"},
+      {{"M-x"}, "key 2D00"},
+      {{"é"}, "key 0082"},
+      // The second bindings, Esc then the key at once (the escape delay is
+      // raised, as a user typing them by hand would).
+      {{"Escape", "F1"}, "key 6800"},
+      {{"Escape", "Home"}, "key 7700"},
+      {{"Escape", "!"}, "key 3B00"},
+      {{"Escape", ")"}, "key 4400"},
+  };
+  for (const char* term : {"tmux-256color", "screen"}) {
+    SCOPED_TRACE(term);
+    Tmux t;
+    ASSERT_TRUE(t.start_shell(std::string("TERM=") + term + " exec " + Tmux::shell_quote(QOR_TERM_DEMO), 80, 25,
+                              {{"ESCDELAY", "300"}}));
+    ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
+    for (const Typed& k : typed) {
+      SCOPED_TRACE(k.keys.back());
+      ASSERT_TRUE(t.text("a"));  // a different key before each, so every key shows anew
+      ASSERT_TRUE(t.wait_for("key 1E61")) << t.last_screen();
+      ASSERT_TRUE(t.keys(k.keys));
+      EXPECT_TRUE(t.wait_for(k.shown)) << t.last_screen();
+    }
+    ASSERT_TRUE(t.keys({"Escape"}));
+    EXPECT_TRUE(t.wait_exit());
+  }
+}
+
+// The mouse reports only while the program asks for the mouse; its
+// reports move the driver's state; ending, by Esc or a signal, turns the
+// reports off again.
+TEST(TerminalTmux, MouseReportsWhileTheProgramRuns) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const char* flags = "#{mouse_any_flag}#{mouse_sgr_flag}";
+  for (bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "Esc");
+    Tmux t;
+    ASSERT_TRUE(t.start_shell(demo_command(), 80, 25));
+    ASSERT_TRUE(t.wait_for("mouse on")) << t.last_screen();
+    EXPECT_EQ(t.query(flags), "11");
+    // tmux hands the pane the bytes of a report as typed: left press at
+    // column 11, row 6, a drag, a release, and a move far off the screen.
+    ASSERT_TRUE(t.text("\x1b[<0;11;6M"));
+    EXPECT_TRUE(t.wait_for("mouse 1 80,40")) << t.last_screen();
+    ASSERT_TRUE(t.text("\x1b[<32;12;7M"));
+    EXPECT_TRUE(t.wait_for("mouse 1 88,48")) << t.last_screen();
+    ASSERT_TRUE(t.text("\x1b[<0;12;7m"));
+    EXPECT_TRUE(t.wait_for("mouse 0 88,48")) << t.last_screen();
+    ASSERT_TRUE(t.text("\x1b[<35;200;90M"));
+    EXPECT_TRUE(t.wait_for("mouse 0 632,192")) << t.last_screen();
+    // No key came of it.
+    EXPECT_EQ(t.last_screen().find("key "), std::string::npos) << t.last_screen();
+    if (by_signal) {
+      std::string shell = t.query("#{pane_pid}");
+      ASSERT_EQ(std::system(("pkill -TERM -P " + shell + " -x term_demo").c_str()), 0);
+    } else {
+      ASSERT_TRUE(t.keys({"Escape"}));
+    }
+    ASSERT_TRUE(t.wait_for("AFTER-DEMO")) << t.last_screen();
+    EXPECT_EQ(t.query(flags), "00");
   }
 }
 

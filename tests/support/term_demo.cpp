@@ -1,7 +1,10 @@
 // A tiny program on the platform layer for the tests on a real terminal:
-// draws a double-lined box, shows the word of every key it gets, and ends
-// on Esc (exit status 0).  Argument "mono" is not needed: QOR_MONO works.
+// draws a double-lined box, shows the word of every key it gets and the
+// mouse's state, and ends on Esc (exit status 0).  Argument "mono" is not
+// needed: QOR_MONO works.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -50,12 +53,35 @@ int main() {
   for (int i = 0; i < 10; ++i) put_byte(4, 3 + i, glyphs[i], 0x1A);
   plat::set_cursor(6, 3);
   plat::set_cursor_shape(6, 7);
+  bool mouse = plat::mouse_present();
+  put(3, 20, mouse ? "mouse on" : "no mouse", 0x17);
+  if (mouse) plat::mouse_enable(true);
+  int last_buttons = -1, last_x = -1, last_y = -1;
+  // Polled, as the programs poll the keyboard and the mouse.
   for (;;) {
-    int word = plat::key_read();  // presents the screen first
-    if (word == 0x011B) break;
-    char text[32];
-    std::snprintf(text, sizeof text, "key %04X", word & 0xFFFF);
-    put(6, 3, text, 0x70);
+    plat::present();
+    if (plat::key_peek() >= 0) {
+      int word = plat::key_read();
+      if (word == 0x011B) break;
+      char text[32];
+      std::snprintf(text, sizeof text, "key %04X", word & 0xFFFF);
+      put(6, 3, text, 0x70);
+      continue;
+    }
+    if (mouse) {
+      int buttons = 0, x = 0, y = 0;
+      plat::mouse_state(buttons, x, y);
+      if (buttons != last_buttons || x != last_x || y != last_y) {
+        last_buttons = buttons;
+        last_x = x;
+        last_y = y;
+        char text[40];
+        std::snprintf(text, sizeof text, "mouse %d %d,%d   ", buttons, x, y);
+        put(7, 3, text, 0x70);
+        continue;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  plat::process_exit(0);
+  plat::process_exit(0);  // hands the terminal back, mouse reports off
 }
