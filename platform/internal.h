@@ -23,6 +23,18 @@ void save_line_mode();
 // Keyboard internals.
 void keyboard_init();       // loads QOR_KEYS in headless mode
 void drain_signal_keys();   // moves keys posted by signal handlers into the FIFO
+// Waits up to timeout_ms for terminal input and moves what came into the
+// FIFO (a mouse report the decoder meets goes to mouse_report).
+void terminal_wait(int timeout_ms);
+
+// Mouse internals.
+bool mouse_take_injected();       // headless: the next injected state, if any
+bool mouse_changed_since_wait();  // terminal: a report came since the last look
+// The terminal decoder's SGR mouse report: buttons (bit 0 left, bit 1
+// right) and the position in driver units (8 per cell).
+void mouse_report(int buttons, int x, int y);
+// The terminal backend: mouse reporting switched on or off.
+void set_mouse_reporting(bool on);
 
 // Headless: writes QOR_SCREEN and QOR_SCREEN_CELLS.
 void write_headless_screen();
