@@ -87,8 +87,28 @@ status_form wanted_status() {
   return status_form::none;
 }
 
+// The status window is only a sign: when the window stack has no room for
+// it the read goes on without it, rather than report a failure whose key
+// wait would take the next key (or macro byte) itself.
+bool status_window_fits(int width, int height) {
+  int32_t free_bytes = 0;
+  window_free_space(free_bytes);
+  return window_stack.depth <= kMaxWindows && window_stack.save_area_start != nullptr &&
+         free_bytes - width * height * 2 >= 0;
+}
+
 bool open_status_window() {
-  switch (wanted_status()) {
+  static constexpr struct {
+    status_form form;
+    int width, height;
+  } kSizes[] = {{status_form::comment, 80, 3},
+                {status_form::recording, 50, 1},
+                {status_form::finished, 42, 4},
+                {status_form::playing, 28, 3}};
+  status_form form = wanted_status();
+  for (const auto& size : kSizes)
+    if (size.form == form && !status_window_fits(size.width, size.height)) return false;
+  switch (form) {
     case status_form::none:
       return false;
     case status_form::comment: {
@@ -324,6 +344,7 @@ void key_reader(uint8_t& byte) {
         }
         if (macro_next_byte(out) == 0) {
           have = true;
+          close_status_window(opened);
         } else {
           close_status_window(opened);
           continue;  // the playback stopped: on with the keyboard
