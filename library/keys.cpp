@@ -24,9 +24,17 @@ macro_state_record macro_state;
 hot_key_context_record hot_key_context;
 pointer_reference_record pointer_reference;
 
-int (*file_list_hook)() = file_list_not_available;
-void (*options_panel_hook)() = options_panel_not_available;
-void (*variable_picker_list_hook)(int, int, int, int, uint32_t, int, int, int16_t&) = variable_list_not_available;
+// The dialogs behind F1, F9 and F10 until their own routines exist; the
+// reset puts these back.
+namespace {
+int (*const kFileList)() = file_list_not_available;
+void (*const kOptionsPanel)() = options_panel_not_available;
+void (*const kVariableList)(int, int, int, int, uint32_t, int, int, int16_t&) = variable_list_not_available;
+}  // namespace
+
+int (*file_list_hook)() = kFileList;
+void (*options_panel_hook)() = kOptionsPanel;
+void (*variable_picker_list_hook)(int, int, int, int, uint32_t, int, int, int16_t&) = kVariableList;
 
 namespace {
 
@@ -606,9 +614,9 @@ void reset_key_reader() {
   pointer_reference = pointer_reference_record{};
   last_key_code = 0;
   interrupt_mode = 1;
-  file_list_hook = file_list_not_available;
-  options_panel_hook = options_panel_not_available;
-  variable_picker_list_hook = variable_list_not_available;
+  file_list_hook = kFileList;
+  options_panel_hook = kOptionsPanel;
+  variable_picker_list_hook = kVariableList;
 }
 
 }  // namespace qor

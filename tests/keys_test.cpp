@@ -10,6 +10,7 @@
 #include "library/messages.h"
 #include "library/output.h"
 #include "library/screen.h"
+#include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
@@ -113,6 +114,40 @@ TEST_F(Keys, EveryReadLetsStoppedOutputGoOn) {
   push_keys("x");
   read_bytes(1);
   EXPECT_EQ(output_stopped, 0);
+}
+
+namespace {
+int g_error_hook_calls = 0;
+void counting_error_hook() { ++g_error_hook_calls; }
+}  // namespace
+
+TEST_F(Keys, APendingErrorToneGoesToTheErrorPointOfTheBuild) {
+  error_hook = counting_error_hook;
+  struct {
+    side build;
+    bool advisor;
+    int hook_calls;
+  } const cases[] = {{side::main_menu, false, 1}, {side::main_menu, true, 0}, {side::module, false, 0}};
+  for (const auto& c : cases) {
+    variant.build = c.build;
+    variant.advisor = c.advisor;
+    g_error_hook_calls = 0;
+    beep_times(0);
+    push_keys("ab");
+    EXPECT_EQ(read_bytes(2), "ab");
+    EXPECT_EQ(error_pending, 0);
+    EXPECT_EQ(g_error_hook_calls, c.hook_calls);
+  }
+}
+
+TEST_F(Keys, TheStartUpFindsAMouseThatReports) {
+  system_init();
+  EXPECT_EQ(pointer_settings.pointer_present, 0);
+  plat::mouse_inject(0, 8, 8);
+  pointer_settings.pointer_hidden = 1;
+  system_init();
+  EXPECT_EQ(pointer_settings.pointer_present, 1);
+  EXPECT_EQ(pointer_settings.pointer_hidden, 0);
 }
 
 TEST_F(Keys, CtrlCAtProgramLevelAsksWhetherToEndTheProgram) {

@@ -221,6 +221,26 @@ TEST_F(Macros, AFailedSaveLeavesTheRecordingWaiting) {
   EXPECT_EQ(read_file("qorterm.mac"), "a");
 }
 
+TEST_F(Macros, WhileRecordingTheMacroKeysAreOrdinaryKeys) {
+  // Alt-F1 is recorded; Ctrl-End too, while the recording line is shown.
+  std::string keys = alt_f(1) + kCtrlEnd;
+  EXPECT_EQ(record(keys, 4), keys);
+  EXPECT_EQ(read_file("qorterm.mac"), keys);
+  EXPECT_EQ(macro_state.playing, 0);
+}
+
+TEST_F(Macros, TheFinishedRecordingOffersTheMacroList) {
+  write_file("qorAlt06.mac", "six");
+  record("a", 1);
+  script_keys(kCtrlHome + kCtrlEnd);
+  try {
+    read_bytes(1);
+  } catch (const keys_ran_out&) {
+  }
+  EXPECT_EQ(screen_row(9).substr(2, 16), "<Alt> F6  = six ");
+  EXPECT_EQ(macro_state.recording_finished, 1);
+}
+
 TEST_F(Macros, EscAndYesAbandonTheRecording) {
   record("abc", 3);
   EXPECT_EQ(finish_with("\x1By"), "k");
