@@ -114,8 +114,9 @@ void mouse_state(int& buttons, int& x, int& y);
 // where it was last reported.
 void mouse_reset();
 // Waits up to timeout_ms (negative: for ever) for the mouse state to change:
-// true when it changed; false on the timeout, or at once when no change can
-// come (no mouse; headless with the injected states used up).
+// true when it changed; false on the timeout, when other input came first,
+// or at once when no change can come (no mouse; headless with the injected
+// states used up).
 bool mouse_wait(int timeout_ms);
 // Tests: queues a state that a later wait reports, and makes the mouse
 // present; mouse_remove takes the mouse away again.
