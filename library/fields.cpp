@@ -30,14 +30,12 @@ check_file_name_fn check_file_name = refuse_name;
 
 namespace {
 
-// The keys edit_field compares against: scan codes of Home, End, Left,
-// Right, Ins, Del, then Backspace, Ctrl-Backspace, Esc, Ctrl-Enter.
-enum edit_key : uint8_t {
-  scan_home = 0x47, scan_end = 0x4F, scan_left = 0x4B, scan_right = 0x4D, scan_ins = 0x52, scan_del = 0x53,
-  scan_up = 0x48, scan_down = 0x50, scan_ctrl_left = 0x73, scan_ctrl_right = 0x74, scan_f1 = 0x3B,
+// The characters edit_field compares against besides the scan codes of
+// Home, End, Left, Right, Ins and Del (keys.h).
+enum edit_char : uint8_t {
   char_backspace = 0x08, char_ctrl_backspace = 0x7F, char_esc = 0x1B, char_ctrl_enter = 0x0A, char_enter = 0x0D,
 };
-constexpr uint8_t kHotKeyUsed = 0xFF;
+constexpr uint8_t kHotKeyUsed = kConsumedKey;
 constexpr int kFileMaskLength = 5;  // "*.qor"
 
 bool is_blank(char c) { return c == ' ' || c == 0; }

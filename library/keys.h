@@ -1,5 +1,11 @@
-// The key reader: one byte per call from the keyboard (0 then the scan code
-// for an extended key), the break keys and the interrupt questions.
+// The key reader: one byte per call, merged from the keyboard, the mouse and
+// a playing keyboard macro, with the package-wide hot keys, the break keys
+// and their questions, and the mouse driver calls.
+//
+// Byte protocol of key_reader: a byte other than 0 is a character key; 0
+// announces an extended key whose scan code the next call hands out; 0xFF
+// says that a hot key (or a stopped read) was used up and the caller has
+// nothing to do.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +15,23 @@ namespace qor {
 // 1 at program level: a break key asks whether to end the program; 0 during
 // an operation: a break key is swallowed and reported as a stop.
 extern int16_t interrupt_mode;
+// The library's last-key word: each key byte 0..255 as the whole word.
 extern int16_t last_key_code;
 
 // The key reader's record of keyboard macros.
 struct macro_state_record {
-  uint8_t ready;           // 1: the next call reads a new key
+  uint8_t ready;           // 1: the next call reads a new key; 0: raw_scan waits
   uint8_t status_shown;
   uint8_t recording;
   uint8_t recording_finished;
   uint8_t playing;
   uint8_t in_comment;
-  uint8_t previous_was_zero;
+  uint8_t previous_was_zero;  // the next played byte is a scan code
   uint8_t raw_char, raw_scan;
   char macro_number[2];    // "01".."10"
   int16_t result, rows, top_row;
   int16_t comment_length;
-  char file_name[41];      // the macro file on unit 9
+  char file_name[41];      // the macro file on unit 9, blank-padded
 };
 extern macro_state_record macro_state;
 
@@ -39,20 +46,95 @@ struct hot_key_context_record {
 extern hot_key_context_record hot_key_context;
 constexpr uint8_t kKeyAvailable = 129;
 
+// The place against which mouse movement is measured (driver units).
+struct pointer_reference_record {
+  int16_t x, y;
+};
+extern pointer_reference_record pointer_reference;
+
 constexpr uint16_t kCtrlBreak = 0x0000;
 constexpr uint16_t kCtrlC = 0x2E03;
+constexpr uint8_t kConsumedKey = 0xFF;
 
-// One byte: the character, or 0 and on the next call the scan code; 0xFF
-// when a hot key was used up.  A stop leaves byte unchanged.
+// Scan codes of the keys the reader and the macros act on.
+enum : uint8_t {
+  scan_f1 = 0x3B,
+  scan_f9 = 0x43,
+  scan_f10 = 0x44,
+  scan_home = 0x47,
+  scan_up = 0x48,
+  scan_pgup = 0x49,
+  scan_left = 0x4B,
+  scan_right = 0x4D,
+  scan_end = 0x4F,
+  scan_down = 0x50,
+  scan_pgdn = 0x51,
+  scan_ins = 0x52,
+  scan_del = 0x53,
+  scan_ctrl_left = 0x73,
+  scan_ctrl_right = 0x74,
+  scan_alt_f1 = 0x68,
+  scan_alt_f10 = 0x71,
+  scan_ctrl_end = 0x75,
+  scan_ctrl_home = 0x77,
+};
+
+// One byte as described above.  A read stopped by a break key at
+// interrupt_mode 0 hands out 0xFF.
 void key_reader(uint8_t& byte);
+// One key: character and 0; scan code and 1 for an extended key; Esc 27
+// and 2; a used-up hot key 255 and 0.
+int get_key_code(int16_t& key);
 // One key into last_key_code (0 for an extended key, whose scan is dropped).
 void wait_key();
-// 0 key delivered, 1 stop.
+// A key word from the keyboard or the mouse: 0 key delivered, 1 stop.
 int read_raw_key(uint16_t& word);
 // 1 when the user wants the current operation stopped; never waits.
 int check_interrupt();
+// The error tone and the question whether to end the program; Yes ends it.
 void ask_interrupt();
+// Soft mouse reset (the pointer becomes the reference), every pending key
+// dropped.
 void flush_input();
+
+// ---- mouse
+// A key word made from the mouse, or 0.
+uint16_t key_from_mouse();
+// 0 when a mouse is present, -1 when not.
+int init_mouse();
+void reset_mouse_soft();
+void read_mouse_state(int16_t& buttons, int16_t& x, int16_t& y);
+// The software text pointer; the pointer is never shown, so nothing to do.
+void set_mouse_text_cursor();
+
+// ---- small helpers
+// n := 1 + the position of the last character neither blank nor NUL among
+// the first length; 1 for a text of blanks and NULs only.
+void len_trim(const char* text, int length, int& n);
+void key_to_lower(uint8_t character, uint8_t& out);
+void key_to_upper(uint8_t character, uint8_t& out);
+
+// ---- the dialogs behind F1, F9 and F10
+// The file list of a file-name field: 0 F1 goes on as a key, 1 a name was put
+// into the field, 2 Esc or no list, 3 the same and one window to close.
+extern int (*file_list_hook)();
+// The options panel, run until the user leaves it.
+extern void (*options_panel_hook)();
+// The F10 picker over the variable names: 0 nothing chosen, else the number
+// chosen (its number is then in the active field when one is still marked).
+int variable_picker();
+// The hooks' defaults: the "option not available now" event.
+int file_list_not_available();
+void options_panel_not_available();
+void variable_list_not_available(int, int, int, int, uint32_t, int, int, int16_t& index);
+
+// ---- the reader's own notices and questions, in the form of the build:
+// message boxes answered from the BIOS keyboard on the main-menu side, the
+// bottom line on the module side.
+void reader_notice(const char* text, int length);
+int reader_question(const char* text, int length);
+// The "option not available" report of Ctrl-End.
+void report_macro_list_not_available();
 
 // Resets the reader's own state (tests, start-up).
 void reset_key_reader();

@@ -14,23 +14,6 @@ namespace qor {
 
 namespace {
 
-// Scan codes of the keys the menus and grids act on.
-enum scan_code : int {
-  scan_f1 = 0x3B,
-  scan_f10 = 0x44,
-  scan_home = 0x47,
-  scan_up = 0x48,
-  scan_pgup = 0x49,
-  scan_left = 0x4B,
-  scan_right = 0x4D,
-  scan_end = 0x4F,
-  scan_down = 0x50,
-  scan_pgdn = 0x51,
-  scan_del = 0x53,
-  scan_ctrl_left = 0x73,
-  scan_ctrl_right = 0x74,
-};
-
 constexpr int kEsc = 27;
 constexpr int kEnter = 13;
 constexpr int kSpace = 32;
@@ -477,7 +460,7 @@ list_position g_list;
 
 struct list_layout {
   int top_row, cell_width, columns, first_column, shown_rows, all_rows;
-  uint32_t names;
+  const char* names;
   int name_length, count;
 };
 
@@ -500,9 +483,8 @@ bool draw_list_cells(const list_layout& l, int16_t& index) {
         continue;
       }
       std::memset(output_line, ' ', static_cast<size_t>(l.name_length));
-      copy_from_linear(reinterpret_cast<uint8_t*>(output_line),
-                       l.names + static_cast<uint32_t>(number - 1) * static_cast<uint32_t>(l.name_length),
-                       l.name_length);
+      std::memcpy(output_line, l.names + static_cast<ptrdiff_t>(number - 1) * l.name_length,
+                  static_cast<size_t>(l.name_length));
       write_chars(l.name_length, output_line);
       if (at_cursor) {
         index = word(number);
@@ -526,7 +508,7 @@ void draw_list(const list_layout& l, int16_t& index) {
 
 void reset_list_select() { g_list = list_position{}; }
 
-void list_select(int top_row, int left_col, int width, int height, uint32_t names, int name_length, int count,
+void list_select(int top_row, int left_col, int width, int height, const char* names, int name_length, int count,
                  int16_t& index) {
   const int16_t code_on_entry = last_key_code;
   const int cell_width = name_length + 1;

@@ -97,7 +97,7 @@ int grid_move(int key, int16_t& row, int16_t& col, int16_t& first_row, int16_t& 
 // index non-zero goes on with the previous call's cursor and scroll
 // position.  An area too small for one name, or an empty list, gives 0 at
 // once without drawing.
-void list_select(int top_row, int left_col, int width, int height, uint32_t names, int name_length, int count,
+void list_select(int top_row, int left_col, int width, int height, const char* names, int name_length, int count,
                  int16_t& index);
 // Forgets the list's cursor and scroll position (tests, start-up).
 void reset_list_select();

@@ -134,8 +134,6 @@ const event_form kEventForms[] = {
 // ---- message box of the main-menu side
 constexpr int kBoxColumn = 39, kBoxWidth = 42;
 
-int key_to_lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
 // Y/N from the BIOS keyboard, folded to upper case.
 bool wait_yes_no_plain() {
   for (;;) {
@@ -156,8 +154,9 @@ bool wait_yes_no_reader() {
       key_reader(b);
       continue;
     }
-    int c = key_to_lower(b);
-    last_key_code = static_cast<int16_t>(c);
+    uint8_t c = 0;
+    key_to_lower(b, c);
+    last_key_code = c;
     if (c == 'y' || c == 13) return true;
     if (c == 'n' || c == 27) return false;
   }
@@ -173,8 +172,12 @@ int read_yes_no_esc_keys() {
   }
 }
 
+}  // namespace
+
 // ---- bottom line of the module side
-void show_on_message_line(const char* text, int length, bool use_reader) {
+void show_line_message(const char* text, int length, bool use_reader) {
+  if (length > 77) length = 77;
+  if (length < 0) length = 0;
   save_message_line();
   set_attr(inverse_attr(colour_table[3]));
   int row = screen_rows();
@@ -194,8 +197,6 @@ void show_on_message_line(const char* text, int length, bool use_reader) {
   colour_normal();
   restore_message_line();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- main-menu side
 
@@ -305,10 +306,10 @@ void press_key_and_clear(int row, int column) {
   blank_at(row, column, 25);
 }
 
-void show_numbered_message(int n) {
+void show_numbered_message(int n, bool use_reader) {
   if (n < 1 || n > module_message_count()) return;
   const char* text = kModuleMessages[n - 1];
-  show_on_message_line(text, static_cast<int>(std::strlen(text)), true);
+  show_line_message(text, static_cast<int>(std::strlen(text)), use_reader);
 }
 
 int ask_on_line(int length, const char* text, bool use_reader) {
@@ -338,20 +339,32 @@ void report_write_error() {
 
 // ---------------------------------------------------------------- both
 
-void post_library_event(int event) {
+void post_library_event(int event, bool from_bios) {
   const event_form* form = nullptr;
   for (const event_form& f : kEventForms)
     if (f.event == event) form = &f;
   if (!module_side()) {
+    int mode = from_bios ? 1 : 0;
     if (variant.advisor && form)
-      message_box(form->advisor_text, 0, 0);
-    else
-      show_message(event);
+      message_box(form->advisor_text, 0, mode);
+    else if (event >= 0 && event < kInfoCount)
+      message_box(kInfoMessages[event], 0, mode);
     return;
   }
   if (!form) return;
   if (form->module_beeps) beep_times(1);
-  show_numbered_message(form->module_message);
+  show_numbered_message(form->module_message, !from_bios);
+}
+
+void show_two_line_text(int length, const char* text) {
+  if (length > 80) length = 80;
+  put_text_at(2, 2, length < 40 ? length : 40, text);
+  if (length > 40) put_text_at(3, 2, length - 40, text + 40);
+}
+
+void press_any_key_line() {
+  put_text_at(screen_rows(), 1, 15, " press any key ");
+  key_read();
 }
 
 void post_read_error() { post_library_event(event_read_error); }

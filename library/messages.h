@@ -34,7 +34,8 @@ int ask_yes_no_ref(int n);
 void ask_yes_no_box(const char* question40, int& answer);
 
 // ---- module side
-void show_numbered_message(int n);
+// use_reader false: the key wait reads the BIOS keyboard.
+void show_numbered_message(int n, bool use_reader = true);
 int ask_message_as_question(int n);
 int ask_on_line(int length, const char* text, bool use_reader);
 // "press any key to continue" at (row, column) when column < 80, the
@@ -44,10 +45,19 @@ void press_any_key_at(int row, int column, bool use_reader);
 void press_key_and_clear(int row, int column);
 void report_read_error();
 void report_write_error();
+// The module side's form of a notice: the text on the bottom line with
+// " Press any key..." (or " ... " for a long text) and one key, through the
+// key reader or from the BIOS.  length counts trailing blanks; at most 77.
+void show_line_message(const char* text, int length, bool use_reader);
 
 // ---- both
-// Posts a library event in the form of the program's build.
-void post_library_event(int event);
+// The first 40 characters at row 2, column 2; the rest at row 3, column 2.
+void show_two_line_text(int length, const char* text);
+// " press any key " at column 1 of the last row, then one BIOS key.
+void press_any_key_line();
+// Posts a library event in the form of the program's build; from_bios:
+// its key wait reads the BIOS keyboard (for the key reader's own reports).
+void post_library_event(int event, bool from_bios = false);
 void post_read_error();
 void post_disk_full();
 int memory_error_check(int flag);

@@ -149,9 +149,14 @@ int system_init() {
   set_break_checking(0);
   install_error_handler();
 
-  // The keyboard buffer is emptied; there is no mouse driver to reset.
+  // The keyboard buffer is emptied, then the mouse is reset and detected.
   while (key_peek() >= 0) key_read();
   pointer_settings.pointer_present = 0;
+  if (init_mouse() == 0) {
+    pointer_settings.pointer_present = 1;
+    set_mouse_text_cursor();
+    pointer_settings.pointer_hidden = 0;
+  }
 
   last_dos_error = 0;
   int result = read_conf();

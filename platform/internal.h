@@ -23,9 +23,13 @@ void save_line_mode();
 // Keyboard internals.
 void keyboard_init();       // loads QOR_KEYS in headless mode
 void drain_signal_keys();   // moves keys posted by signal handlers into the FIFO
+// Waits up to timeout_ms for terminal input and moves what came into the
+// FIFO (the decoder keeps what mouse reports say in the terminal backend).
+void terminal_wait(int timeout_ms);
 
-// Forgets an injected mouse (init_headless).
-void mouse_reset();
+// Mouse internals.
+bool mouse_take_injected();       // headless: the next injected state, if any
+bool mouse_changed_since_wait();  // terminal: a report came since the last look
 
 // Headless: writes QOR_SCREEN and QOR_SCREEN_CELLS.
 void write_headless_screen();

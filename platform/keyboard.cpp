@@ -115,6 +115,39 @@ int key_peek() {
   return g_fifo.front();
 }
 
+void terminal_wait(int timeout_ms) {
+  present();
+  int word = term::read_key(timeout_ms);
+  if (word >= 0) g_fifo.push_back(static_cast<uint16_t>(word));
+  poll_terminal();
+}
+
+bool key_wait(int timeout_ms) {
+  drain_signal_keys();
+  if (g_fifo.empty()) poll_terminal();
+  if (!g_fifo.empty()) return true;
+  if (headless()) {
+    // Injected mouse states come first, then the typed keys, each only when
+    // the program waits: the order a test gives is the order the program sees.
+    if (mouse_take_injected()) return true;
+    if (!g_typed.empty()) {
+      g_fifo.push_back(g_typed.front());
+      g_typed.pop_front();
+      return true;
+    }
+    if (g_out_of_keys) {
+      g_out_of_keys();
+      return true;
+    }
+    write_headless_screen();
+    finish(3);
+  }
+  if (mouse_changed_since_wait()) return true;
+  terminal_wait(timeout_ms);
+  drain_signal_keys();
+  return !g_fifo.empty() || mouse_changed_since_wait();
+}
+
 uint8_t key_shifts() { return 0; }
 
 void key_push(uint16_t word) { g_fifo.push_back(word); }

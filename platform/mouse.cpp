@@ -1,4 +1,10 @@
-// The mouse: the terminal's reports, or a test's mouse.
+// The mouse as the program polls it, as it polled the DOS driver: buttons
+// (1 left, 2 right) and a position in driver units of 8 per character cell.
+// On a terminal the decoder keeps the state from the terminal's reports;
+// headless, tests queue states with mouse_inject and each wait takes the
+// next one.
+#include <deque>
+
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -6,39 +12,76 @@
 namespace plat {
 namespace {
 
-bool g_injected = false;
-int g_buttons = 0, g_x = 0, g_y = 0;
+struct mouse_sample {
+  int buttons = 0, x = 0, y = 0;
+  bool operator==(const mouse_sample&) const = default;
+};
+
+mouse_sample g_now;
+std::deque<mouse_sample> g_injected;
+bool g_injected_present = false;
+// The terminal's state when a wait last looked at it.
+mouse_sample g_seen;
+
+mouse_sample terminal_sample() {
+  mouse_sample s;
+  term::mouse_state(s.buttons, s.x, s.y);
+  return s;
+}
 
 }  // namespace
 
-bool mouse_present() { return g_injected || (!headless() && term::mouse_capable()); }
+bool mouse_present() { return headless() ? g_injected_present : term::mouse_capable(); }
 
 void mouse_state(int& buttons, int& x, int& y) {
-  if (g_injected) {
-    buttons = g_buttons;
-    x = g_x;
-    y = g_y;
-  } else if (!headless()) {
-    term::mouse_state(buttons, x, y);
-  } else {
-    buttons = x = y = 0;
-  }
+  if (!headless() && term::mouse_capable()) g_now = terminal_sample();
+  buttons = g_now.buttons;
+  x = g_now.x;
+  y = g_now.y;
 }
 
 void mouse_enable(bool on) {
   if (!headless()) term::mouse_enable(on);
 }
 
-void mouse_inject(int buttons, int x, int y) {
-  g_injected = true;
-  g_buttons = buttons;
-  g_x = x;
-  g_y = y;
+// A terminal cannot move the user's pointer: after the reset it stays where
+// it was last reported, and that is where movement is measured from.
+void mouse_reset() {}
+
+bool mouse_take_injected() {
+  if (g_injected.empty()) return false;
+  g_now = g_injected.front();
+  g_injected.pop_front();
+  return true;
 }
 
-void mouse_reset() {
-  g_injected = false;
-  g_buttons = g_x = g_y = 0;
+bool mouse_changed_since_wait() {
+  if (headless() || !term::mouse_capable()) return false;
+  mouse_sample s = terminal_sample();
+  if (s == g_seen) return false;
+  g_seen = s;
+  g_now = s;
+  return true;
+}
+
+bool mouse_wait(int timeout_ms) {
+  if (headless()) return mouse_take_injected();
+  if (!term::mouse_capable()) return false;
+  if (mouse_changed_since_wait()) return true;
+  terminal_wait(timeout_ms);
+  return mouse_changed_since_wait();
+}
+
+void mouse_inject(int buttons, int x, int y) {
+  g_injected.push_back({buttons & 3, x, y});
+  g_injected_present = true;
+}
+
+void mouse_remove() {
+  g_injected.clear();
+  g_injected_present = false;
+  g_now = {};
+  g_seen = {};
 }
 
 }  // namespace plat

@@ -76,6 +76,12 @@ void get_cursor_shape(int& start, int& end);
 int key_read();
 // The next key word without taking it, or -1 when none waits.
 int key_peek();
+// Waits up to timeout_ms (negative: for ever) until a key waits in the FIFO
+// or the mouse reported something; true when one did.  Headless: true at
+// once with a key in the FIFO, else the next injected mouse state is
+// reported, else the next key of the key file is typed (none left: as
+// key_read).
+bool key_wait(int timeout_ms);
 // The shift-state byte (bit 4 Scroll Lock).
 uint8_t key_shifts();
 // Puts a key word at the end of the FIFO (the break handler, tests).
@@ -98,17 +104,27 @@ void install_break_trap(int16_t* flag_word);
 void remove_break_trap();
 
 // ---------------------------------------------------------------- mouse
-// The mouse as a driver reports it in text mode: buttons 1 left, 2 right
-// (both: 3), the position in units of 8 per cell, (0, 0) the top left cell.
-// The terminal has a mouse when its description knows mouse reports;
-// headless there is none unless a test injects one.
+// Polled, as the DOS driver was: buttons are bits (1 left, 2 right), the
+// position is in driver units of 8 per character cell, (0, 0) the top left.
+// True when a mouse reports to the program: a terminal whose description
+// knows mouse reports; headless only once a test injected a state.
 bool mouse_present();
 void mouse_state(int& buttons, int& x, int& y);
 // The terminal reports the mouse only while enabled (it then takes the
 // clicks the user would otherwise make to select text).
 void mouse_enable(bool on);
-// Tests: a mouse with this state, present from now until init_headless.
+// The driver's soft reset.  The user's pointer cannot be moved: it stays
+// where it was last reported.
+void mouse_reset();
+// Waits up to timeout_ms (negative: for ever) for the mouse state to change:
+// true when it changed; false on the timeout, when other input came first,
+// or at once when no change can come (no mouse; headless with the injected
+// states used up).
+bool mouse_wait(int timeout_ms);
+// Tests: queues a state that a later wait reports, and makes the mouse
+// present; mouse_remove takes the mouse away again.
 void mouse_inject(int buttons, int x, int y);
+void mouse_remove();
 
 // ---------------------------------------------------------------- DOS memory
 // An arena counted in paragraphs (16 bytes) with a first-fit allocator.

@@ -94,7 +94,7 @@ void init_headless(int long_rows, bool mono) {
   d.rows = 25;
   keyboard_init();
   key_clear();
-  mouse_reset();
+  mouse_remove();
 }
 
 void write_headless_screen() {

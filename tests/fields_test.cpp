@@ -99,7 +99,6 @@ TEST_F(Fields, EditingKeys) {
       {"up ends as enter", "\0\x48"s, "hello", 13},
       {"f3 ends", "\0\x3D"s, "hello", 0x3D00},
       {"tab ends", "\t", "hello", 9},
-      {"the pair 0 0 is enter", std::string("\0\0", 2), "hello", 13},
   };
   for (const auto& c : cases) {
     std::string text = field("hello", 10);
@@ -110,6 +109,19 @@ TEST_F(Fields, EditingKeys) {
   std::string text = field("hello", 10);
   EXPECT_EQ(edit(text, kIns, 0), 0x5200);
   EXPECT_FALSE(field_insert_mode);
+}
+
+TEST_F(Fields, AVariablePickedWithF10EndsTheFieldAsEnter) {
+  std::string names = "AGE     INCOME  ";
+  hot_key_context.variable_names = names.c_str();
+  shared_state.variable_count = 2;
+  int field_end = 0;
+  hot_key_context.variable_field_end = &field_end;
+  std::string text = field("", 10);
+  // F10, Right to the second name, Enter: the reader hands out 0, 0.
+  EXPECT_EQ(edit(text, "\0\x44\0\x4D\r"s, 0), 13);
+  EXPECT_EQ(text.substr(0, 4), "  2 ");
+  hot_key_context.variable_field_end = nullptr;
 }
 
 TEST_F(Fields, AFullFieldDropsItsLastCharacterOnInsert) {

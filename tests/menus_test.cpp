@@ -563,7 +563,7 @@ TEST_F(Lists, ThirteenNamesOfTwelveInEightyColumns) {
   std::memset(output_line, 'x', kOutputLineLength);
   script_keys(std::string("\0\x4D\0\x4D\0\x51\r", 7));
   int16_t index = 0;
-  list_select(2, 1, 80, 5, at, 12, 13, index);
+  list_select(2, 1, 80, 5, reinterpret_cast<const char*>(far_ptr(at)), 12, 13, index);
   EXPECT_EQ(index, 13);
   EXPECT_EQ(last_key_code, 13);
   const auto& screens = screens_at_waits();
@@ -587,7 +587,7 @@ TEST_F(Lists, ALongListScrollsAndGoesOnAfterSpace) {
   uint32_t at = names(30, 8);
   script_keys(std::string("\0\x50\0\x50\0\x50 ", 7));
   int16_t index = 0;
-  list_select(5, 1, 40, 5, at, 8, 30, index);
+  list_select(5, 1, 40, 5, reinterpret_cast<const char*>(far_ptr(at)), 8, 30, index);
   EXPECT_EQ(index, -13);
   auto rows = screens_at_waits().back();
   EXPECT_EQ(rows[5].substr(3, 8), name(5, 8));  // the view moved one row down
@@ -597,7 +597,7 @@ TEST_F(Lists, ALongListScrollsAndGoesOnAfterSpace) {
   // The caller acts on the Space and comes back: the cursor is where it was.
   std::memset(plat::video(), 0, plat::kVideoBytes);
   script_keys(std::string("\0\x4F\r", 3));
-  list_select(5, 1, 40, 5, at, 8, 30, index);
+  list_select(5, 1, 40, 5, reinterpret_cast<const char*>(far_ptr(at)), 8, 30, index);
   EXPECT_EQ(screens_at_waits()[0][7].substr(3, 8), name(13, 8));
   EXPECT_EQ(attr(8, 4), kSlot5);
   // End goes past the last name and settles on it.
@@ -609,7 +609,7 @@ TEST_F(Lists, ALongListScrollsAndGoesOnAfterSpace) {
   // A first call starts over; Esc gives 0.
   script_keys("\x1b");
   index = 0;
-  list_select(5, 1, 40, 5, at, 8, 30, index);
+  list_select(5, 1, 40, 5, reinterpret_cast<const char*>(far_ptr(at)), 8, 30, index);
   EXPECT_EQ(index, 0);
   EXPECT_EQ(attr(6, 4), inverse_attr(kSlot5));
 }
@@ -621,14 +621,14 @@ TEST_F(Lists, KeysThatDoNotMoveAreIgnoredAndDelEndsWhenAsked) {
   last_key_code = 0;
   script_keys(std::string("\0\x48\0\x52q\0\x53\0\x4D\r", 11));
   int16_t index = 0;
-  list_select(1, 1, 40, 3, at, 8, 5, index);
+  list_select(1, 1, 40, 3, reinterpret_cast<const char*>(far_ptr(at)), 8, 5, index);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(screens_at_waits().size(), 6u);
 
   last_key_code = -1;
   script_keys(std::string("\0\x4D\0\x53", 4));
   index = 0;
-  list_select(1, 1, 40, 3, at, 8, 5, index);
+  list_select(1, 1, 40, 3, reinterpret_cast<const char*>(far_ptr(at)), 8, 5, index);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(last_key_code, 0x53);
 
@@ -637,7 +637,7 @@ TEST_F(Lists, KeysThatDoNotMoveAreIgnoredAndDelEndsWhenAsked) {
   shared_state.scroll_lock_on = 1;
   script_keys(std::string("\0\x50\r", 3));
   index = 0;
-  list_select(1, 1, 40, 4, many, 8, 20, index);
+  list_select(1, 1, 40, 4, reinterpret_cast<const char*>(far_ptr(many)), 8, 20, index);
   EXPECT_EQ(index, 5);
   EXPECT_EQ(screen_row(2).substr(3, 8), name(5, 8));
 }
@@ -650,7 +650,7 @@ TEST_F(Lists, AListWithNothingToShowEndsAtOnce) {
   for (const auto& c : cases) {
     script_keys("\r");
     int16_t index = 0;
-    list_select(1, 1, c.width, c.height, at, c.name_length, c.count, index);
+    list_select(1, 1, c.width, c.height, reinterpret_cast<const char*>(far_ptr(at)), c.name_length, c.count, index);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(qor_test::script_left(), 1u);
     EXPECT_EQ(screen_row(2), std::string(80, '\0'));
@@ -658,7 +658,7 @@ TEST_F(Lists, AListWithNothingToShowEndsAtOnce) {
   // More rows than the list holds show only its rows.
   script_keys(std::string("\0\x51\r", 3));
   int16_t index = 0;
-  list_select(1, 1, 40, 10, at, 8, 3, index);
+  list_select(1, 1, 40, 10, reinterpret_cast<const char*>(far_ptr(at)), 8, 3, index);
   EXPECT_EQ(index, 1);  // PgDn on the only row moves nowhere
   EXPECT_EQ(screen_row(3), std::string(80, '\0'));
 }

@@ -118,6 +118,8 @@ TEST(TerminalMouse, HeadlessHasNoMouseUnlessATestGivesOne) {
   plat::mouse_enable(true);  // nothing to switch on
   plat::mouse_inject(3, 80, 40);
   EXPECT_TRUE(plat::mouse_present());
+  EXPECT_TRUE(plat::mouse_wait(0));  // an injected state arrives at a wait
+  EXPECT_FALSE(plat::mouse_wait(0));
   plat::mouse_state(buttons, x, y);
   EXPECT_EQ(buttons, 3);
   EXPECT_EQ(x, 80);
