@@ -502,7 +502,10 @@ uint16_t key_from_mouse() {
 
 int init_mouse() {
   plat::mouse_reset();
-  return plat::mouse_present() ? 0 : -1;
+  if (!plat::mouse_present()) return -1;
+  // The terminal reports the mouse only while asked to.
+  plat::mouse_enable(true);
+  return 0;
 }
 
 void reset_mouse_soft() { plat::mouse_reset(); }
