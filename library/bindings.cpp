@@ -81,6 +81,15 @@ void put_text_color(int row, int column, const char* text, int attribute) {
   colour_normal();
 }
 
+int read_key_signed() {
+  int16_t key = 0;
+  switch (get_key_code(key)) {
+    case 1: return -key;  // an extended key: its scan code, negated
+    case 2: return 0;     // Esc
+    default: return key;  // a character, or 255 for a used-up hot key
+  }
+}
+
 void put_label_reversed(int row, int column, const char* text, bool open) {
   int n = text_length(text);
   if (open) open_window(row, column, n, 1);

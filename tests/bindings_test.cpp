@@ -57,3 +57,12 @@ TEST_F(Bindings, TheDirectoryMaskFollowsTheDataPath) {
   EXPECT_EQ(trim_right("ab  \0", 5), 2);
   EXPECT_EQ(trim_right("    ", 4), 0);
 }
+
+TEST_F(Bindings, KeysComeBackAsOneSignedNumber) {
+  using namespace std::string_literals;
+  qor_test::script_keys("\r\0\x3B\x1b"s + "a");
+  EXPECT_EQ(read_key_signed(), 13);
+  EXPECT_EQ(read_key_signed(), -59);
+  EXPECT_EQ(read_key_signed(), 0);
+  EXPECT_EQ(read_key_signed(), 'a');
+}
