@@ -1,5 +1,4 @@
 // qor_com's start routine.
-#include "library/first_screen.h"
 #include "library/keys.h"
 #include "library/module_table.h"
 #include "library/startup.h"
@@ -7,6 +6,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_start.h"
+#include "qpl/com_menus.h"
 
 namespace qor {
 
@@ -26,8 +26,7 @@ void qor_com_start() {
 
 int qor_com_main() {
   plat::init();
-  qor_com_start();
-  run_first_screen("qor_com", 27);
+  main_menu_loop();
   return 0;
 }
 
