@@ -122,7 +122,8 @@ uint8_t* far_bytes(far_pointer p) { return is_null(p) ? nullptr : far_ptr(linear
 int far_alloc(far_pointer& p, int32_t size) {
   p = far_null();
   if (size < 0) return 1;
-  uint32_t linear = mem_alloc(paragraphs_for(size + static_cast<int32_t>(kHeaderBytes)));
+  auto paragraphs = static_cast<uint32_t>((static_cast<int64_t>(size) + kHeaderBytes + 15) / 16);
+  uint32_t linear = mem_alloc(paragraphs);
   int16_t error = last_dos_error;
   last_dos_error = 0;
   if (linear == 0 || error) return 1;
