@@ -67,7 +67,7 @@ std::string program_file_bytes() {
 int write_program_file(const char* name) {
   std::string target(name, strnlen(name, kNameField));
   std::string fresh = target + kNewFileSuffix;
-  if (file_exists(target.c_str()) && !file_can_open(target.c_str())) {
+  if (target.empty() || (file_exists(target.c_str()) && !file_can_open(target.c_str()))) {
     show_message(msg_cannot_create);
     return 1;
   }
