@@ -21,11 +21,11 @@ field_chooser_fn field_file_chooser = nullptr;
 char number_field_text[82];
 
 namespace {
-int cancel_prompt(const char*, char*, const char*, int16_t&, const char*) { return 1; }
+int cancel_prompt(const char*, char*, const char*, int&, const char*) { return 1; }
 int refuse_name(char*) { return 1; }
 }  // namespace
 
-prompt_output_file_name_fn prompt_output_file_name = cancel_prompt;
+output_file_prompt_fn output_file_prompt_hook = cancel_prompt;
 check_file_name_fn check_file_name = refuse_name;
 
 namespace {
@@ -101,7 +101,7 @@ void reset_field_editors() {
   value_label_source = value_label_source_record{};
   review_all_values_hook = nullptr;
   field_file_chooser = nullptr;
-  prompt_output_file_name = cancel_prompt;
+  output_file_prompt_hook = cancel_prompt;
   check_file_name = refuse_name;
   std::memset(number_field_text, ' ', sizeof number_field_text);
   number_field_text[0] = '*';

@@ -80,13 +80,13 @@ extern review_values_fn review_all_values_hook;
 using field_chooser_fn = int (*)(char* text, int max_length, int& end);
 extern field_chooser_fn field_file_chooser;
 
-// qor_com's prompt for the disk output file: starts from the current name
-// (40 characters) with its extension replaced, puts the answer into out (40
-// characters).  0 a name was given, 1 Esc.  Until qor_com sets it, the
-// library's own prompt is used.
-using prompt_output_file_name_fn = int (*)(const char* current, char* out, const char* label,
-                                           int16_t& label_length, const char* extension);
-extern prompt_output_file_name_fn prompt_output_file_name;
+// qor_com's prompt for the disk output file (its prompt_output_file_name):
+// starts from the current name (40 characters) with its extension
+// replaced, puts the answer into out (40 characters).  0 a name was given,
+// 1 Esc.  qor_com sets it at its start.
+using output_file_prompt_fn = int (*)(const char* current, char* out, const char* label, int& label_length,
+                                      const char* extension);
+extern output_file_prompt_fn output_file_prompt_hook;
 
 // The module side's check of a typed file name (40 characters): 0 good,
 // 1 bad (after its message).

@@ -133,8 +133,8 @@ int ask_output_name_and_header(char* name, char* job_header, const char* title, 
     chosen[kNameLength] = '\0';
     int cancelled;
     if (program_code == 27) {
-      int16_t title_length = static_cast<int16_t>(std::strlen(title));
-      cancelled = prompt_output_file_name(shared_state.data_file_name, chosen, title, title_length, extension);
+      int title_length = static_cast<int>(std::strlen(title));
+      cancelled = output_file_prompt_hook(shared_state.data_file_name, chosen, title, title_length, extension);
     } else {
       char start[kNameLength];
       copy_name(start, name);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -175,6 +176,13 @@ bool file_is_regular(int16_t handle);
 // True when the open handle is the printer device.
 bool file_is_printer(int16_t handle);
 
+// True when both DOS names open the same file (the same device and inode),
+// whatever their spelling; false when either does not exist.
+bool same_file(const std::string& a, const std::string& b);
+// Renames from over to, replacing a file of that name (the last step of a
+// safe save: the new file is complete before the old one goes).
+void file_replace(const std::string& from, const std::string& to, int& error);
+
 // A device error (an I/O error of the disk) is answered by the library's
 // critical-error handler: disk is true with the drive number (0 = A), else
 // the device's 8-character name; code is the DOS critical-error code 0..12.
@@ -205,6 +213,21 @@ uint8_t printer_write(int port, const uint8_t* bytes, int count, int& sent);
 void printer_end_job();
 // Tests: ends the job and forgets a failure not yet reported.
 void printer_reset();
+
+// ---------------------------------------------------------------- programs
+// The program name (no directory) as found in the package directory (QOR),
+// then along PATH, never in the current directory; a name ending in ".EXE"
+// is also found without it.  Empty when not found.
+std::string find_program(const std::string& name);
+// Starts the program found for name with the argument vector (argument 0
+// included) and waits for it, the terminal handed back meanwhile.  The
+// child's exit status, or -1 when it was not found, could not start or did
+// not end normally.
+int run_program(const std::string& name, const std::vector<std::string>& args);
+// Runs a command line through the command interpreter: COMSPEC when set,
+// else /bin/sh, with "-c".  On a terminal the command's output stays in view
+// until a key is pressed.  The interpreter's exit status, or -1.
+int run_shell(const std::string& command);
 
 // ---------------------------------------------------------------- time, tone
 struct DateTime {

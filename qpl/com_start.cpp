@@ -1,5 +1,5 @@
 // qor_com's start routine.
-#include "library/first_screen.h"
+#include "library/fields.h"
 #include "library/keys.h"
 #include "library/module_table.h"
 #include "library/startup.h"
@@ -7,6 +7,8 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_start.h"
+#include "qpl/file_services.h"
+#include "qpl/com_menus.h"
 
 namespace qor {
 
@@ -17,6 +19,8 @@ void qor_com_start() {
   reset_key_reader();
   program_code = 27;
   help_start = 1;
+  // The disk output file is named through qor_com's own prompt.
+  output_file_prompt_hook = prompt_output_file_name;
   interrupt_mode = 1;
   system_init();
   alloc_window_save_area();
@@ -26,8 +30,7 @@ void qor_com_start() {
 
 int qor_com_main() {
   plat::init();
-  qor_com_start();
-  run_first_screen("qor_com", 27);
+  main_menu_loop();
   return 0;
 }
 

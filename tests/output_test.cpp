@@ -38,7 +38,7 @@ std::deque<typed_name> g_typed;
 std::string g_prompt_current;
 int g_prompt_calls = 0;
 
-int fake_prompt(const char* current, char* out, const char*, int16_t&, const char*) {
+int fake_prompt(const char* current, char* out, const char*, int&, const char*) {
   ++g_prompt_calls;
   g_prompt_current.assign(current, 40);
   if (g_typed.empty()) return 1;
@@ -72,7 +72,7 @@ class Output : public qor_test::library_test {
     reset_output_state();
     reset_field_editors();
     plat::set_critical_handler(nullptr);  // a failed device write fails at once
-    prompt_output_file_name = fake_prompt;
+    output_file_prompt_hook = fake_prompt;
     check_file_name = accept_name;
     g_typed.clear();
     g_prompt_calls = 0;

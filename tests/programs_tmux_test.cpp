@@ -20,6 +20,12 @@ std::string program_command(const std::string& program) {
          "echo \"AFTER-RUN status $status modes $m\"; exec sleep 60";
 }
 
+// What each program's first screen shows once it waits for a key: qor_com
+// opens its Program pull-down, the others show their name.
+std::string first_screen_text(const std::string& program) {
+  return program == "qor_com" ? "l - Load" : program;
+}
+
 class ProgramsOnATerminal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
@@ -28,9 +34,9 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   std::string program = GetParam();
   Tmux t;
   ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, {{"QOR_DOS_FREE", "36864"}}, dir.path()));
-  ASSERT_TRUE(t.wait_for(program)) << t.last_screen();
+  ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
   std::string screen = t.last_screen();
-  EXPECT_NE(screen.find("╔═══"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("╔═"), std::string::npos) << screen;  // qor_com: its pull-down covers the rest
   EXPECT_NE(screen.find("═══╝"), std::string::npos) << screen;
   EXPECT_NE(screen.find("║"), std::string::npos) << screen;
   EXPECT_EQ(t.query("#{alternate_on}"), "1");
@@ -56,7 +62,7 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
     qor_test::temp_dir dir;
     Tmux t;
     ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, {}, dir.path()));
-    ASSERT_TRUE(t.wait_for(program)) << t.last_screen();
+    ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
     std::string shell = t.query("#{pane_pid}");
     ASSERT_EQ(std::system(("pkill -" + std::string(c.signal) + " -P " + shell + " -x " + program).c_str()), 0);
     ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();

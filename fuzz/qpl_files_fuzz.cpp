@@ -1,0 +1,93 @@
+// Any bytes as a QPL program file, a "QPL.cnf" and a "~qor.scr": reading
+// never crashes, a loaded text is written and read back unchanged, and a
+// saved screen shows what fits.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/platform.h"
+#include "qpl/com_menus.h"
+#include "qpl/editor_api.h"
+#include "qpl/program_files.h"
+
+namespace {
+
+// Every notice is answered with Enter.
+void answer_enter() { plat::key_push(0x1C0D); }
+
+std::string g_dir;
+void remove_dir() { std::filesystem::remove_all(g_dir); }
+
+void put(const char* name, const uint8_t* data, size_t size) {
+  if (FILE* f = std::fopen(name, "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+}
+
+std::vector<std::string> lines() {
+  std::vector<std::string> out;
+  for (int i = 0; i < qor::text_line_count(); ++i)
+    out.emplace_back(qor::program_text[i].chars, qor::program_text[i].length);
+  return out;
+}
+
+int load(const char* name, int32_t buffer_size) {
+  int16_t h = qor::file_open(name);
+  qor::last_dos_error = 0;
+  if (h < 0) return 1;
+  std::vector<uint8_t> buffer(static_cast<size_t>(buffer_size));
+  std::vector<char> line(qor::kLineBufferBytes);
+  int r = qor::load_text(h, buffer.data(), buffer_size, line.data(), qor::kLineBufferBytes, name);
+  qor::file_close(h);
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::init_headless();
+  plat::set_out_of_keys_hook(answer_enter);
+  char dir[] = "/tmp/qf.XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  g_dir = dir;
+  std::atexit(remove_dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qor::reset_library();
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  qor::reset_editor_text();
+  qor::reset_program_files();
+  qor::init_program_files();
+  qor::program_state.screen_rows = 25;
+
+  put("in.QPL", data, size);
+  int32_t buffer_size = size > 0 ? data[0] % 17 + 1 : 1;
+  if (load("in.QPL", buffer_size) == 0) {
+    std::vector<std::string> first = lines();
+    std::strcpy(qor::program_state.program_name, "out.QPL");
+    if (qor::save_program(1) == 0) {
+      if (load("out.QPL", qor::kReadBufferBytes) != 0 || lines() != first) std::abort();
+    }
+  }
+
+  put("QPL.cnf", data, size);
+  qor::load_state_file();
+
+  put("~qor.scr", data, size);
+  qor::show_last_screen();
+  plat::key_clear();
+  return 0;
+}
