@@ -75,18 +75,12 @@ int rows() { return program_state.screen_rows; }
 
 // One key as the menus take it: the character, or the scan code of an
 // extended key.
+// One key through get_key_code; a used-up hot key is skipped.
 void read_menu_key(int16_t& key, bool& extended) {
   for (;;) {
-    uint8_t b = kHotKeyUsed;
-    key_reader(b);
-    if (b == kHotKeyUsed) continue;
-    extended = b == 0;
-    if (extended) {
-      uint8_t scan = 0;
-      key_reader(scan);
-      b = scan;
-    }
-    key = b;
+    int kind = get_key_code(key);
+    if (kind == 0 && key == kHotKeyUsed) continue;
+    extended = kind == 1;
     return;
   }
 }
