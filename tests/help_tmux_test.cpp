@@ -17,8 +17,12 @@ TEST(HelpOnATerminal, PagesThroughThePackageHelp) {
   const std::string pkg = std::string(QOR_BUILD_DIR) + "/pkg";
   if (!std::filesystem::exists(pkg + "/COM.HLP")) GTEST_SKIP() << "the help files were not built";
   qor_test::temp_dir dir;
+  // The package directory must fit 30 characters: a copy beside the test.
+  const std::string here = dir.path() + "/pkg";
+  std::filesystem::create_directory(here);
+  for (const char* name : {"QOR.HLP", "COM.HLP"}) std::filesystem::copy_file(pkg + "/" + name, here + "/" + name);
   Tmux t;
-  ASSERT_TRUE(t.start({QOR_HELP_DEMO}, 80, 25, {{"QOR", pkg}, {"PATH", "/usr/bin:/bin"}}, dir.path()));
+  ASSERT_TRUE(t.start({QOR_HELP_DEMO}, 80, 25, {{"QOR", here}, {"PATH", "/usr/bin:/bin"}}, dir.path()));
   ASSERT_TRUE(t.wait_for("qor_com - THE COMMAND LANGUAGE")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("COM/HELP:  Type page number"), std::string::npos) << t.last_screen();
 
