@@ -407,6 +407,15 @@ void key_reader(uint8_t& byte) {
   }
 }
 
+key_press read_key_press() {
+  for (;;) {
+    int16_t key = 0;
+    int kind = get_key_code(key);
+    if (kind == 0 && key == kConsumedKey) continue;
+    return {kind == 1, static_cast<uint8_t>(kind == 2 ? 27 : key)};
+  }
+}
+
 int get_key_code(int16_t& key) {
   uint8_t b = static_cast<uint8_t>(key);
   key_reader(b);

@@ -79,6 +79,14 @@ enum : uint8_t {
   scan_ctrl_home = 0x77,
 };
 
+// One key for the library's dialogs: a character (Esc is 27) or an
+// extended key's scan code; a used-up hot key or a stopped read is skipped.
+struct key_press {
+  bool extended;
+  uint8_t code;
+};
+key_press read_key_press();
+
 // One byte as described above.  A read stopped by a break key at
 // interrupt_mode 0 hands out 0xFF.
 void key_reader(uint8_t& byte);

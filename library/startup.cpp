@@ -5,12 +5,15 @@
 #include "library/conf.h"
 #include "library/dos.h"
 #include "library/fields.h"
+#include "library/help.h"
 #include "library/keys.h"
 #include "library/menus.h"
 #include "library/output.h"
+#include "library/progress.h"
 #include "library/numbers.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/varlist.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 
@@ -22,7 +25,7 @@ int16_t break_flag_word;
 namespace {
 
 void no_error_hook() {}
-void no_variable_list_hook(int, int, int, int, int, int, int, int, int, int, int) {}
+void no_variable_list_hook(int, int, int, const char*, uint8_t*, uint32_t, int32_t, int, int, int, uint8_t&) {}
 
 bool g_terminating = false;
 
@@ -87,7 +90,7 @@ int handle_critical_error(bool disk, int drive, const char* device8, int code) {
 }  // namespace
 
 void (*error_hook)() = no_error_hook;
-void (*variable_list_hook)(int, int, int, int, int, int, int, int, int, int, int) = no_variable_list_hook;
+variable_list_fn variable_list_hook = no_variable_list_hook;
 
 int critical_error_handler(bool disk, int drive, const char* device8, int code) {
   return handle_critical_error(disk, drive, device8, code);
@@ -206,6 +209,9 @@ void reset_library() {
   reset_list_select();
   reset_output_state();
   reset_field_editors();
+  reset_help_viewer();
+  reset_variable_list();
+  reset_progress();
 }
 
 void reset_startup_state() {

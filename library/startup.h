@@ -37,7 +37,12 @@ void take_dos_save_area(uint32_t paragraphs);
 
 // Hooks a program may fill.
 extern void (*error_hook)();
-extern void (*variable_list_hook)(int, int, int, int, int, int, int, int, int, int, int);
+// The variable list's Zoom (qor_mat: the review of all values of a
+// variable); does nothing in the other programs.
+using variable_list_fn = void (*)(int selectable, int show_previous, int variable, const char* name8,
+                                  uint8_t* case_buffer, uint32_t area_start, int32_t area_size, int list_row,
+                                  int list_col, int max_height, uint8_t& result);
+extern variable_list_fn variable_list_hook;
 
 // Tests: back to the state before a program's start routine.
 void reset_startup_state();

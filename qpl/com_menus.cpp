@@ -75,14 +75,10 @@ int rows() { return program_state.screen_rows; }
 
 // One key as the menus take it: the character, or the scan code of an
 // extended key.
-// One key through get_key_code; a used-up hot key is skipped.
 void read_menu_key(int16_t& key, bool& extended) {
-  for (;;) {
-    int kind = get_key_code(key);
-    if (kind == 0 && key == kHotKeyUsed) continue;
-    extended = kind == 1;
-    return;
-  }
+  key_press k = read_key_press();
+  key = k.code;
+  extended = k.extended;
 }
 
 // A menu's description: one item column per entry of columns, each with

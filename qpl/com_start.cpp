@@ -1,6 +1,7 @@
 // qor_com's start routine.
 #include "library/fields.h"
 #include "library/keys.h"
+#include "library/progress.h"
 #include "library/module_table.h"
 #include "library/startup.h"
 #include "library/state.h"
@@ -21,6 +22,7 @@ void qor_com_start() {
   help_start = 1;
   // The disk output file is named through qor_com's own prompt.
   output_file_prompt_hook = prompt_output_file_name;
+  progress_text_hook = show_progress_text;
   interrupt_mode = 1;
   system_init();
   alloc_window_save_area();

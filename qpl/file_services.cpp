@@ -12,7 +12,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_messages.h"
-#include "qpl/progress_api.h"
+#include "library/progress.h"
 
 namespace qor {
 

@@ -10,7 +10,7 @@
 #include "library/windows.h"
 #include "qpl/editor_api.h"
 #include "qpl/menu_api.h"
-#include "qpl/progress_api.h"
+#include "library/progress.h"
 
 namespace qor {
 
@@ -65,10 +65,5 @@ void clear_text_flags(uint8_t bits) { g_flags = static_cast<uint8_t>(g_flags & ~
 #endif
 
 
-#if !__has_include("library/progress.h")
-void progress_open(int32_t, int16_t) {}
-void progress_step(int32_t) {}
-void progress_close() {}
-#endif
 
 }  // namespace qor

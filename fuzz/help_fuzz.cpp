@@ -1,0 +1,72 @@
+// Any bytes as a help file, paged through: the program's help (its first
+// byte picks the start page) and the general help, with every key the
+// viewer knows.  Nothing may crash or read outside what was read.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "library/help.h"
+#include "library/module_table.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/keymap.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string g_dir;
+void remove_dir() { std::filesystem::remove_all(g_dir); }
+
+// Whenever keys run out, Esc ends the viewer.
+void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
+
+void push_scan(uint8_t scan) { plat::key_push(static_cast<uint16_t>(scan << 8)); }
+void push_char(char c) { plat::key_push(plat::key_word_for_char(static_cast<uint8_t>(c))); }
+
+void write(const char* name, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(name, "wb");
+  if (!f) return;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::init_headless();
+  plat::set_out_of_keys_hook(answer_esc);
+  char dir[] = "/tmp/qh.XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  g_dir = dir;
+  std::atexit(remove_dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qor::reset_library();
+  qor::load_command_language_data();
+  qor::load_program_table(false);
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+  qor::program_code = 27;
+  write("COM.HLP", data, size);
+  write("QOR.HLP", data, size);
+  int16_t start = size > 0 ? static_cast<int16_t>(data[0] % 12) : 1;
+  plat::key_clear();
+  for (char c : std::string("123456789")) push_char(c);
+  for (int i = 0; i < 12; ++i) push_scan(0x51);  // PgDn
+  push_scan(0x49);                               // PgUp
+  push_char('\r');                               // to the general help
+  for (uint8_t f = 0x3B; f <= 0x40; ++f) push_scan(f);
+  push_scan(0x51);
+  push_char('\r');  // back to the program's help
+  push_char('5');
+  push_char(27);
+  qor::help_viewer(start);
+  plat::key_clear();
+  return 0;
+}
