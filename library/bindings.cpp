@@ -81,6 +81,16 @@ void put_text_color(int row, int column, const char* text, int attribute) {
   colour_normal();
 }
 
+int read_key_signed() {
+  uint8_t byte = 0;
+  key_reader(byte);
+  if (byte == 0) {
+    key_reader(byte);
+    return -static_cast<int>(byte);
+  }
+  return byte == 27 ? 0 : byte;
+}
+
 void put_label_reversed(int row, int column, const char* text, bool open) {
   int n = text_length(text);
   if (open) open_window(row, column, n, 1);

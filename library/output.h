@@ -17,4 +17,24 @@ void select_line_chars();
 // 0 written, 1 stopped by the user or failed.
 int write_output_line(int unit, const uint8_t* text);
 
+// Opens the device of output_destination; a refusal leaves the output OFF.
+void open_output_device();
+// Copies length characters of text into the output line from the 1-based
+// column; nothing for a length below 1 or outside the line.
+void append_output_text(int column, int length, const char* text);
+void clear_output_lines();
+// Writes the output line (trailing blanks cut), then one line end.
+void flush_output_line();
+// flush_output_line, then a new page when the page is full.
+void end_output_line();
+void advance_lines(int n);
+// CR LF while output is on; 1 when the write failed or was stopped.
+int write_line_end();
+void new_page();
+// The program editor calls it before printing; nothing to do here.
+int output_hook();
+// A new page, then the current data file's name and counts and the header
+// text.
+void print_data_file_line();
+
 }  // namespace qor
