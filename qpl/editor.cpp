@@ -515,7 +515,12 @@ int insert_char(int line, int column, int character) {
   int touched = 0;
   char c = static_cast<char>(character);
   for (;;) {
-    if (block_marked()) adjust_block_marks(line, column, edit_insert_char);
+    if (block_marked()) {
+      if (touched == 0)
+        adjust_block_marks(line, column, edit_insert_char);
+      else
+        adjust_block_marks_for_carry(line);
+    }
     editor_line& r = line_record(line);
     int length = r.length;
     int highest = length < kEditorLineChars ? length + 1 : kEditorLineChars;

@@ -158,7 +158,7 @@ void adjust_for_line_delete(int a) {
   }
 }
 
-void adjust_for_insert(int a, int b) {
+void adjust_for_insert(int a, int b, bool carried) {
   bool after = compare_with_block(a, b) > 0;
   if (after && Cb() <= kEditorLineChars && Ce() <= kEditorLineChars) return;
   if (a < Lb()) return;
@@ -167,7 +167,7 @@ void adjust_for_insert(int a, int b) {
   if (Cb() == kEditorLineChars + 1) {
     Lb() = to16(Lb() + 1);
     Cb() = 1;
-  } else if (a == Lb() && b < Cb()) {
+  } else if (a == Lb() && (b < Cb() || (carried && b == Cb()))) {
     Cb() = to16(Cb() + 1);
   }
   if (Ce() == kEditorLineChars + 1) {
@@ -266,11 +266,16 @@ void adjust_block_marks(int line, int column, int kind) {
       adjust_for_line_delete(line);
       break;
     case edit_insert_char:
-      adjust_for_insert(line, column);
+      adjust_for_insert(line, column, false);
       break;
     default:
       break;
   }
+}
+
+void adjust_block_marks_for_carry(int line) {
+  if (!block_marked() || line < 1 || line > editor.line_count) return;
+  adjust_for_insert(line, 1, true);
 }
 
 // ---------------------------------------------------------------- copy, delete

@@ -23,6 +23,10 @@ void normalise_block();
 // Called before the edit at (line, column) changes the text, while a block
 // is marked.
 void adjust_block_marks(int line, int column, int kind);
+// The insert at column 1 of the line of a character carried on from the full
+// line above: a block that begins at column 1 there moves on with its text
+// instead of taking the carried character in.
+void adjust_block_marks_for_carry(int line);
 // Copies the block to (line, column): 0 copied, 1 refused (message shown).
 int copy_block(int line, int column);
 // Removes the block's text, moves the cursor along and clears the block.

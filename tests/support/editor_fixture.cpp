@@ -44,7 +44,9 @@ void EditorFixture::set_text(const std::vector<std::string>& lines) {
     std::memcpy(r.chars, s.data(), s.size());
   }
   qor::editor_set_name(name_.c_str(), n);
-  qor::editor.flags = qor::editor_text_present | qor::editor_text_saved;
+  // The case switch of search lasts across texts, as in the program.
+  qor::editor.flags = static_cast<uint8_t>((qor::editor.flags & qor::editor_case_search) | qor::editor_text_present |
+                                           qor::editor_text_saved);
   qor::editor_goto(1, 1);
 }
 
