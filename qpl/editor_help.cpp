@@ -188,7 +188,6 @@ void draw_help_line(int row, int help_line) {
 }
 
 void draw_help_frame() {
-  fill_box(kHelpTop, 1, kHelpWidth, kHelpWindowRows, colour_table[slot_window]);
   colour_window();
   frame_box(kHelpTop, 1, kHelpWidth, kHelpWindowRows, 1);
   put_inverse_window(kHelpTop, 37, kHelpTitle);
