@@ -192,6 +192,14 @@ void take_piece(editor_line& out, int line, int from, int to) {
   out.length = static_cast<uint8_t>(n);
 }
 
+// Marks that lie inside the text and in order; anything else is dropped.
+bool block_usable() {
+  if (!block_marked()) return false;
+  if (Lb() >= 1 && Lb() <= Le() && Le() <= editor.line_count && Cb() >= 1 && Ce() >= 0) return true;
+  clear_block();
+  return false;
+}
+
 void case_label() {
   put_text_color(1, 67, (editor.flags & editor_case_search) ? kCaseYes : kCaseNo, colour_table[slot_reversed]);
 }
@@ -281,7 +289,7 @@ void adjust_block_marks_for_carry(int line) {
 // ---------------------------------------------------------------- copy, delete
 
 int copy_block(int a, int b) {
-  if (!block_marked()) return 1;
+  if (!block_usable() || a < 1 || a > editor.line_count) return 1;
   int where = compare_with_block(a, b);
   if (where == 0) {
     message_box(kOntoItself, 0, kErrorAnyKey);
@@ -343,7 +351,7 @@ int copy_block(int a, int b) {
 }
 
 void delete_block() {
-  if (!block_marked()) return;
+  if (!block_usable()) return;
   int where = compare_with_block(editor.current_line, editor.current_column);
   int lb = Lb(), cb = Cb(), le = Le(), ce = Ce();
   int count_before = editor.line_count;
