@@ -158,10 +158,12 @@ int editor_key_help() {
   int rows = screen_rows();
   int top = rows - 14;
   int opened = open_window(top, 46, 35, 15);
-  fill_frame_box(top, 46, 35, 15, 2);
-  for (int i = 0; i < kKeyHelpEntries; ++i) put_text_at(rows - 13 + i, 48, kKeyHelpWidth, key_help_entries[i]);
-  put_inverse_window(rows, 56, kMoreHelp);
-  colour_normal();
+  if (opened == 0) {
+    fill_frame_box(top, 46, 35, 15, 2);
+    for (int i = 0; i < kKeyHelpEntries; ++i) put_text_at(rows - 13 + i, 48, kKeyHelpWidth, key_help_entries[i]);
+    put_inverse_window(rows, 56, kMoreHelp);
+    colour_normal();
+  }
   cursor_off_screen();
   int key = read_key_signed();
   if (opened == 0) close_window();
