@@ -54,7 +54,7 @@ void start_editor(int lines, const std::string& line) {
   qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::reset_editor_text();
-  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::qpl_help_lines, qor::kHelpLineCount, nullptr);
+  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::editor_help_text, qor::kHelpLineCount, nullptr);
   // Each line ends with its number, so no two rows look alike.
   for (int i = 0; i < lines; ++i) {
     std::string text = line + " {" + std::to_string(i + 1) + "}";
@@ -62,7 +62,7 @@ void start_editor(int lines, const std::string& line) {
     std::memcpy(qor::program_text[i].chars, text.data(), text.size());
   }
   static const char name[] = "BENCH.QPL";
-  qor::editor_set_name(name, lines);
+  qor::editor_set_name(name, static_cast<int16_t>(lines));
   qor::editor.flags = qor::editor_text_present | qor::editor_text_saved;
 }
 
@@ -80,7 +80,7 @@ void run_keys(benchmark::State& state, int lines, const std::string& line, const
     key_player player;
     player.keys = lead;
     g_player = &player;
-    qor::editor_goto(start_line, start_column);
+    qor::editor_goto(static_cast<int16_t>(start_line), static_cast<int16_t>(start_column));
     qor::edit_text();
     player.keys = measured;
     player.next = 0;

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::shared_state.output_destination = 1;
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::reset_editor_text();
-  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::qpl_help_lines, qor::kHelpLineCount, nullptr);
+  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::editor_help_text, qor::kHelpLineCount, nullptr);
   int lines = data[0] % qor::kEditorLineLimit + 1;
   int shape = data[1];
   for (int i = 0; i < lines; ++i) {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int c = 0; c < length; ++c) r.chars[c] = static_cast<char>("DESC VARS ALL corr 1-3 "[(i + c) % 23]);
   }
   static const char name[] = "FUZZ.QPL";
-  qor::editor_set_name(name, lines);
+  qor::editor_set_name(name, static_cast<int16_t>(lines));
   qor::editor.flags = qor::editor_text_present | qor::editor_text_saved;
   qor::editor_goto(1, 1);
 

@@ -95,16 +95,4 @@ void new_page() {
 
 int output_hook() { return 0; }
 
-void print_data_file_line() {
-  new_page();
-  advance_lines(1);
-  clear_output_lines();
-  append_output_text(1, 11, "data file: ");
-  append_output_text(12, 40, shared_state.data_file_name);
-  end_output_line();
-  append_output_text(1, 79, shared_state.header_text);
-  end_output_line();
-  advance_lines(1);
-}
-
 }  // namespace qor

@@ -33,8 +33,5 @@ int write_line_end();
 void new_page();
 // The program editor calls it before printing; nothing to do here.
 int output_hook();
-// A new page, then the current data file's name and counts and the header
-// text.
-void print_data_file_line();
 
 }  // namespace qor

@@ -412,7 +412,7 @@ void act_on_key(int key) {
 
 // ---------------------------------------------------------------- set-up and state
 
-void editor_setup(editor_line* store, int line_limit, const char* const* help_table, int help_count,
+void editor_setup(editor_line* store, int16_t line_limit, const char* const* help_table, int16_t help_count,
                   review_callback_fn review) {
   editor.text_store = store;
   editor.line_limit = static_cast<int16_t>(line_limit > kEditorLineLimit ? kEditorLineLimit : line_limit);
@@ -435,18 +435,21 @@ void editor_new_text() {
   edit_text();
 }
 
-void editor_set_name(const char* name, int line_count) {
+void editor_set_name(const char* name, int16_t line_count) {
   editor.file_name = name;
   if (line_count < 0) line_count = 0;
   if (line_count > editor.line_limit) line_count = editor.line_limit;
-  editor.line_count = static_cast<int16_t>(line_count);
+  editor.line_count = line_count;
 }
 
 bool text_present() { return (editor.flags & editor_text_present) != 0; }
 bool text_saved() { return (editor.flags & editor_text_saved) != 0; }
+void set_text_flags(uint8_t bits) { editor.flags |= bits; }
+void clear_text_flags(uint8_t bits) { editor.flags = static_cast<uint8_t>(editor.flags & ~bits); }
 void mark_text_changed() { editor.flags = static_cast<uint8_t>(editor.flags & ~editor_text_saved); }
 
-void editor_goto(int line, int column) {
+void editor_goto(int16_t line_wanted, int16_t column_wanted) {
+  int line = line_wanted, column = column_wanted;
   if (line > editor.line_count) line = editor.line_count;
   if (line < 1) line = 1;
   int limit = editor.line_count >= 1 ? max_column(line) : 1;

@@ -37,17 +37,20 @@ constexpr int kHelpWindowRows = 12;
 // ---------------------------------------------------------------- set-up and state
 // Stores the store, the limit, the help lines and the review callback; no
 // lines, cursor at 1/1, help hidden (it starts at help line 1), insert mode.
-void editor_setup(editor_line* store, int line_limit, const char* const* help_table, int help_count,
+void editor_setup(editor_line* store, int16_t line_limit, const char* const* help_table, int16_t help_count,
                   review_callback_fn review);
 // One empty line, present and saved, then the editor.
 void editor_new_text();
 // The status-line name (kept by pointer) and the line count.
-void editor_set_name(const char* name, int line_count);
+void editor_set_name(const char* name, int16_t line_count);
 bool text_present();
 bool text_saved();
+// The program files set and clear the flag bits (present, saved).
+void set_text_flags(uint8_t bits);
+void clear_text_flags(uint8_t bits);
 // The cursor on (line, column), both clamped to the text; the line is shown
 // on the tenth text row.
-void editor_goto(int line, int column);
+void editor_goto(int16_t line, int16_t column);
 
 // The key loop, until Esc.
 void edit_text();

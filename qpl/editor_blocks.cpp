@@ -406,7 +406,7 @@ void delete_block() {
     }
   }
   clear_block();
-  editor_goto(line, column);
+  editor_goto(to16(line), to16(column));
 }
 
 // ---------------------------------------------------------------- search
@@ -551,7 +551,7 @@ void search_key() {
   }
   column += pattern_length(editor.search_text);
   step_past(line, column);
-  editor_goto(line, column);
+  editor_goto(to16(line), to16(column));
   redraw_text();
 }
 
@@ -574,7 +574,7 @@ void replace_key() {
   // end of the last line, so that a match there is not found again.
   int line = editor.current_line, column = editor.current_column;
   while (find_text(editor.search_text, line, column)) {
-    editor_goto(line, column);
+    editor_goto(to16(line), to16(column));
     redraw_text();
     draw_editor_status(screen_rows());
     place_editor_cursor();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/bindings.h"
+#include "library/data_file_line.h"
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/output.h"
@@ -16,7 +17,7 @@ namespace qor {
 
 // The help text of the split-screen window: an example program, then one
 // topic after another, each opened by its ruler line.
-const char* const qpl_help_lines[kHelpLineCount] = {
+const char* const editor_help_text[kHelpLineCount] = {
     "  ----------------------------------------------------  Example QPL Program",
     "  FILE \"\\QOR\\DATA\\VELMORA.QOR\"         {Use data file: VELMORA.QOR}",
     "  PRINTER FILE = \"E:OUTFILE.PRN\"       {Direct printer output to disk file}",

@@ -10,7 +10,7 @@ constexpr int kKeyHelpEntries = 13;
 constexpr int kKeyHelpWidth = 31;
 
 // The split-screen help text, each line at most 75 characters.
-extern const char* const qpl_help_lines[kHelpLineCount];
+extern const char* const editor_help_text[kHelpLineCount];
 // The key-help window's entries.
 extern const char* const key_help_entries[kKeyHelpEntries];
 

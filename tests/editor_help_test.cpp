@@ -20,7 +20,7 @@ using qor_test::screens_at_waits;
 namespace {
 
 std::string help_row(int n) {
-  std::string s(qpl_help_lines[n - 1]);
+  std::string s(editor_help_text[n - 1]);
   s.resize(78, ' ');
   return s;
 }
@@ -37,13 +37,13 @@ class Help : public EditorFixture {};
 
 TEST_F(Help, TheHelpTextHas81LinesOfTopicsOpenedByRulers) {
   for (int i = 0; i < kHelpLineCount; ++i) {
-    ASSERT_NE(qpl_help_lines[i], nullptr);
-    EXPECT_LE(std::strlen(qpl_help_lines[i]), static_cast<size_t>(kHelpLineWidth)) << "line " << i + 1;
+    ASSERT_NE(editor_help_text[i], nullptr);
+    EXPECT_LE(std::strlen(editor_help_text[i]), static_cast<size_t>(kHelpLineWidth)) << "line " << i + 1;
   }
-  EXPECT_STREQ(qpl_help_lines[0], "  ----------------------------------------------------  Example QPL Program");
-  EXPECT_STREQ(qpl_help_lines[1], "  FILE \"\\QOR\\DATA\\VELMORA.QOR\"         {Use data file: VELMORA.QOR}");
-  EXPECT_STREQ(qpl_help_lines[3], "  INCLUDE IF \"V1 > 'MALE'\"             {Include only males in the analyses}");
-  EXPECT_STREQ(qpl_help_lines[9], "  REGR DEP = MEASUR20-MEASUR23  INDEP = MEASUR1-MEASUR5/CASEWISE");
+  EXPECT_STREQ(editor_help_text[0], "  ----------------------------------------------------  Example QPL Program");
+  EXPECT_STREQ(editor_help_text[1], "  FILE \"\\QOR\\DATA\\VELMORA.QOR\"         {Use data file: VELMORA.QOR}");
+  EXPECT_STREQ(editor_help_text[3], "  INCLUDE IF \"V1 > 'MALE'\"             {Include only males in the analyses}");
+  EXPECT_STREQ(editor_help_text[9], "  REGR DEP = MEASUR20-MEASUR23  INDEP = MEASUR1-MEASUR5/CASEWISE");
   struct topic {
     int line;
     const char* title;
@@ -53,10 +53,10 @@ TEST_F(Help, TheHelpTextHas81LinesOfTopicsOpenedByRulers) {
                 {67, "Correlations"}, {73, "t-test, independent samples"}, {77, "t-test, dependent samples"}};
   int rulers = 0;
   for (int i = 0; i < kHelpLineCount; ++i)
-    if (std::strncmp(qpl_help_lines[i], "  ---", 5) == 0) ++rulers;
+    if (std::strncmp(editor_help_text[i], "  ---", 5) == 0) ++rulers;
   EXPECT_EQ(rulers, 16);
   for (const topic& t : topics) {
-    std::string line = qpl_help_lines[t.line - 1];
+    std::string line = editor_help_text[t.line - 1];
     EXPECT_EQ(line.substr(0, 5), "  ---") << t.line;
     EXPECT_NE(line.find(t.title), std::string::npos) << t.line;
   }

@@ -393,7 +393,7 @@ TEST_F(Editor, GotoClampsAndPutsTheLineOnTheTenthRow) {
     int line, column, want_line, want_column, first;
   } cases[] = {{30, 2, 30, 2, 21}, {9, 9, 9, 4, 1}, {10, 1, 10, 1, 1}, {99, 0, 50, 1, 41}, {-3, 80, 1, 4, 1}};
   for (const goto_case& c : cases) {
-    editor_goto(c.line, c.column);
+    editor_goto(static_cast<int16_t>(c.line), static_cast<int16_t>(c.column));
     EXPECT_EQ(editor.current_line, c.want_line);
     EXPECT_EQ(editor.current_column, c.want_column);
     EXPECT_EQ(editor.first_shown_line, c.first);
@@ -401,7 +401,7 @@ TEST_F(Editor, GotoClampsAndPutsTheLineOnTheTenthRow) {
 }
 
 TEST_F(Editor, SetUpNewTextAndTheFlags) {
-  editor_setup(program_text, 240, qpl_help_lines, kHelpLineCount, nullptr);
+  editor_setup(program_text, 240, editor_help_text, kHelpLineCount, nullptr);
   EXPECT_EQ(text_line_count(), 0);
   EXPECT_EQ(editor.help_position, -1);
   EXPECT_FALSE(text_present());

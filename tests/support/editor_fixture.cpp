@@ -29,7 +29,7 @@ void EditorFixture::SetUp() {
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::tone_factor = 1.0f;
   qor::reset_editor_text();
-  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::qpl_help_lines, qor::kHelpLineCount,
+  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::editor_help_text, qor::kHelpLineCount,
                     take_snapshot);
   qor::editor_set_name(name_.c_str(), 0);
   snapshots().clear();
@@ -43,7 +43,7 @@ void EditorFixture::set_text(const std::vector<std::string>& lines) {
     r.length = static_cast<uint8_t>(s.size());
     std::memcpy(r.chars, s.data(), s.size());
   }
-  qor::editor_set_name(name_.c_str(), n);
+  qor::editor_set_name(name_.c_str(), static_cast<int16_t>(n));
   // The case switch of search lasts across texts, as in the program.
   qor::editor.flags = static_cast<uint8_t>((qor::editor.flags & qor::editor_case_search) | qor::editor_text_present |
                                            qor::editor_text_saved);
