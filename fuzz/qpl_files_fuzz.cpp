@@ -17,7 +17,8 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_menus.h"
-#include "qpl/editor_api.h"
+#include "qpl/editor.h"
+#include "qpl/editor_help.h"
 #include "qpl/program_files.h"
 
 namespace {

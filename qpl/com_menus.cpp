@@ -16,9 +16,11 @@
 #include "platform/platform.h"
 #include "qpl/com_messages.h"
 #include "qpl/com_start.h"
-#include "qpl/editor_api.h"
+#include "qpl/editor.h"
+#include "qpl/editor_blocks.h"
+#include "qpl/editor_help.h"
 #include "qpl/file_services.h"
-#include "qpl/menu_api.h"
+#include "library/menus.h"
 #include "qpl/program_files.h"
 
 namespace qor {

@@ -10,7 +10,9 @@
 #include "library/state.h"
 #include "platform/platform.h"
 #include "qpl/com_messages.h"
-#include "qpl/editor_api.h"
+#include "qpl/editor.h"
+#include "qpl/editor_blocks.h"
+#include "qpl/editor_help.h"
 
 namespace qor {
 
@@ -88,7 +90,7 @@ int write_program_file(const char* name) {
   plat::file_replace(fresh, target, error);
   if (error) {
     delete_file(fresh.c_str());
-    clear_text_flags(kTextSaved);
+    clear_text_flags(editor_text_saved);
     show_message(msg_cannot_create);
     return 1;
   }
@@ -195,7 +197,7 @@ int load_text(int16_t handle, uint8_t* read_buffer, int32_t read_size, char* lin
     std::memcpy(program_state.program_name, name, strnlen(name, kNameField - 1));
   }
   editor_set_name(program_state.program_name, static_cast<int16_t>(count));
-  set_text_flags(kTextPresent | kTextSaved);
+  set_text_flags(editor_text_present | editor_text_saved);
   editor_goto(1, 1);
   return 0;
 }
@@ -205,14 +207,14 @@ int write_text(int16_t handle) {
   if (write_file_block(handle, reinterpret_cast<const uint8_t*>(bytes.data()), 0,
                        static_cast<int32_t>(bytes.size())) != 0)
     return 1;
-  set_text_flags(kTextSaved);
+  set_text_flags(editor_text_saved);
   return 0;
 }
 
 // ---------------------------------------------------------------- commands
 
 void init_program_files() {
-  editor_setup(program_text, kEditorLineLimit, editor_help_text, kEditorHelpLines, review_specs);
+  editor_setup(program_text, kEditorLineLimit, editor_help_text, kHelpLineCount, review_specs);
   std::memset(program_state.program_name, 0, kNameField);
   std::string mask = std::string("*") + kProgramExtension;
   char dir_mask[kNameField + 40] = {};
@@ -325,7 +327,7 @@ void load_state_file() {
         load_text(program, far_bytes(read_buffer), kReadBufferBytes, reinterpret_cast<char*>(far_bytes(line_buffer)),
                   kLineBufferBytes, program_state.program_name) == 0) {
       program_state.verified = 0;
-      if (get_le16(flag) != 0) clear_text_flags(kTextSaved);
+      if (get_le16(flag) != 0) clear_text_flags(editor_text_saved);
     }
   }
   far_free(read_buffer);

@@ -69,7 +69,7 @@ TEST_F(ProgramFiles, SavedTextIsItsLinesWithCrLfBetweenAndOneEndByte) {
   set_name("P.QPL");
   for (const auto& c : cases) {
     set_text(c.text);
-    clear_text_flags(kTextSaved);
+    clear_text_flags(editor_text_saved);
     script_keys("\r");
     EXPECT_EQ(save_program(1), 0);
     EXPECT_EQ(read_file("P.QPL"), c.bytes);
@@ -135,7 +135,7 @@ TEST_F(ProgramFiles, ANonTextFileIsRefusedAndTheTextInPlaceStays) {
       SCOPED_TRACE(c.what);
       set_name("KEEP.QPL");
       set_text({"KEEP", "THIS"});
-      clear_text_flags(kTextSaved);
+      clear_text_flags(editor_text_saved);
       write_file("bad.QPL", c.bytes);
       script_keys("\r");
       EXPECT_EQ(load_file("bad.QPL", size), 1);
@@ -215,7 +215,7 @@ TEST_F(ProgramFiles, SaveAsKeepsTheOverwrittenFileAsBak) {
   write_file("OLD.BAK", "older\x1A");
   set_name("NEW.QPL");
   set_text({"new text"});
-  clear_text_flags(kTextSaved);
+  clear_text_flags(editor_text_saved);
   script_keys("OLD\ry\r");
   EXPECT_EQ(save_program_as(), 0);
   EXPECT_TRUE(was_shown(" File exists. Overwrite?"));
@@ -252,7 +252,7 @@ TEST_F(ProgramFiles, AFailedSaveLeavesTheFileAndTheTextUnsaved) {
   write_file("plain", "x");
   set_name("plain/P.QPL");
   set_text({"text"});
-  clear_text_flags(kTextSaved);
+  clear_text_flags(editor_text_saved);
   script_keys("\r");
   EXPECT_EQ(save_program(1), 1);
   EXPECT_TRUE(was_shown(" Cannot create file."));
@@ -293,7 +293,7 @@ TEST_F(ProgramFiles, TheStateFileHoldsNameOptionsRunCopyAndFlag) {
   set_name("PROG.QPL");
   program_state.verifier_options = 5;
   set_text({"DESC VARS ALL"});
-  clear_text_flags(kTextSaved);
+  clear_text_flags(editor_text_saved);
   save_state_file(1);
   EXPECT_EQ(read_file("QPL.cnf"), state_file("PROG.QPL", 5, "PROG.TMP", 1));
   EXPECT_STREQ(program_state.tmp_name, "PROG.TMP");

@@ -10,7 +10,9 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "qpl/com_menus.h"
-#include "qpl/editor_api.h"
+#include "qpl/editor.h"
+#include "qpl/editor_blocks.h"
+#include "qpl/editor_help.h"
 #include "qpl/file_services.h"
 #include "qpl/program_files.h"
 #include "support/fixture.h"
@@ -41,7 +43,7 @@ inline void set_text(const std::vector<std::string>& lines) {
     std::memcpy(qor::program_text[i].chars, lines[i].data(), lines[i].size());
   }
   qor::editor_set_name(qor::program_state.program_name, static_cast<int16_t>(lines.size()));
-  qor::set_text_flags(qor::kTextPresent | qor::kTextSaved);
+  qor::set_text_flags(qor::editor_text_present | qor::editor_text_saved);
 }
 
 // The text store's lines in use.

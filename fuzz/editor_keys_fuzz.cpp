@@ -1,0 +1,97 @@
+// Any keys typed into the program editor (a paste through a macro, a cat on
+// the keyboard): the editor never crashes, never writes outside the text
+// store or the screen, and leaves a text it can show.
+//
+// Input: byte 0 the number of lines of the starting text, byte 1 the shape of
+// its lines (full lines, short ones, both); then the keys in the key-byte
+// language (a 0 byte and a scan code for an extended key).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/keymap.h"
+#include "platform/platform.h"
+#include "qpl/editor.h"
+#include "qpl/editor_help.h"
+#include "qpl/editor_text.h"
+
+namespace {
+
+const uint8_t* g_keys = nullptr;
+size_t g_left = 0;
+int g_escapes = 0;
+
+// The keys of the input one at a time, then Esc until the editor is left.
+void next_key() {
+  if (g_left >= 2 && g_keys[0] == 0) {
+    plat::key_push(static_cast<uint16_t>(g_keys[1] << 8));
+    g_keys += 2;
+    g_left -= 2;
+    return;
+  }
+  if (g_left >= 1) {
+    plat::key_push(plat::key_word_for_char(g_keys[0]));
+    ++g_keys;
+    --g_left;
+    return;
+  }
+  // Every wait of the editor ends at Esc: one per open prompt, question or
+  // window and one for the editor are always enough.
+  if (++g_escapes > 64) std::abort();
+  plat::key_push(plat::key_word_for_char(27));
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::init_headless();
+  plat::set_out_of_keys_hook(next_key);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  qor::reset_library();
+  qor::set_default_colours(false);
+  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+  qor::shared_state.output_destination = 1;
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  qor::reset_editor_text();
+  qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::editor_help_text, qor::kHelpLineCount, nullptr);
+  int lines = data[0] % qor::kEditorLineLimit + 1;
+  int shape = data[1];
+  for (int i = 0; i < lines; ++i) {
+    int length = (shape & 1) ? 80 : (shape & 2) ? (i * 7 + shape) % 81 : (i % 3 == 0 ? 80 : i % 40);
+    qor::editor_line& r = qor::program_text[i];
+    r.length = static_cast<uint8_t>(length);
+    for (int c = 0; c < length; ++c) r.chars[c] = static_cast<char>("DESC VARS ALL corr 1-3 "[(i + c) % 23]);
+  }
+  static const char name[] = "FUZZ.QPL";
+  qor::editor_set_name(name, static_cast<int16_t>(lines));
+  qor::editor.flags = qor::editor_text_present | qor::editor_text_saved;
+  qor::editor_goto(1, 1);
+
+  g_keys = data + 2;
+  g_left = size - 2;
+  g_escapes = 0;
+  plat::key_clear();
+  qor::edit_text();
+
+  const qor::editor_state& e = qor::editor;
+  check(e.line_count >= 1 && e.line_count <= qor::kEditorLineLimit);
+  check(e.current_line >= 1 && e.current_line <= e.line_count);
+  for (int n = 1; n <= e.line_count; ++n) check(qor::line_record(n).length <= qor::kEditorLineChars);
+  int limit = qor::line_record(e.current_line).length + 1;
+  if (limit > qor::kEditorLineChars) limit = qor::kEditorLineChars;
+  check(e.current_column >= 1 && e.current_column <= limit);
+  check((e.flags & qor::kBlockMarked) == 0);
+  check(e.help_position != 0);
+  return 0;
+}
