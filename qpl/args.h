@@ -71,12 +71,13 @@ int range_overlaps_list(const int16_t* items, int count);
 int variable_in_list(const int16_t* items, int count);
 // Next token, then one "=" stepped over.
 int skip_optional_equals();
-// [=] ( [-]n [,] [-]n ); integer kind: whole numbers up to 32766.
+// [=] ( [-]n [,] [-]n ); integer kind: whole numbers up to 32766.  The
+// int16 forms are the integer kind.
 int parse_number_pair(bool integer_kind, double& first, double& second);
-int parse_number_pair(bool integer_kind, int16_t& first, int16_t& second);
+int parse_number_pair(int16_t& first, int16_t& second);
 // [=] [-]n.
 int parse_signed_number(bool integer_kind, double& out);
-int parse_signed_number(bool integer_kind, int16_t& out);
+int parse_signed_number(int16_t& out);
 // [-]n at the current token.
 int parse_real(double& out);
 // [/] VAR [=] variable.
