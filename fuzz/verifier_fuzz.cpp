@@ -9,6 +9,7 @@
 
 #include "qpl/args.h"
 #include "qpl/editor_text.h"
+#include "qpl/keywords.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
