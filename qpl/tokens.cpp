@@ -10,7 +10,7 @@ namespace qor {
 
 token_source tokens;
 
-int no_variable_known(const char*, int16_t&) { return 42; }
+int no_variable_known(const char*, int16_t&) { return 41; }
 variable_finder find_variable_hook = no_variable_known;
 
 static_assert(sizeof kDelimiterChars - 1 == 23, "23 delimiters");

@@ -79,7 +79,8 @@ extern token_source tokens;
 // The data dictionary installs its lookup here; until then no name is known.
 using variable_finder = int (*)(const char* name, int16_t& number);
 extern variable_finder find_variable_hook;
-// The default lookup: knows no name (42 " Unknown name.").
+// The default lookup, as when no dictionary is loaded: knows no name (41
+// " Unexpected name in variable list. ").
 int no_variable_known(const char* name, int16_t& number);
 
 // Points the token source at the editor's text: position 0, the editor's line

@@ -1,0 +1,175 @@
+#include "qpl/tasks.h"
+
+#include <cstdlib>
+
+#include "qpl/keywords.h"
+#include "qpl/tr_basic.h"
+
+namespace qor {
+
+task_table_record task_table;
+int task_memory_budget = -1;
+
+task_record& current_task() { return *task_table.tasks[task_table.task_count - 1]; }
+
+namespace {
+bool budget_allows() {
+  if (task_memory_budget < 0) return true;
+  if (task_memory_budget == 0) return false;
+  --task_memory_budget;
+  return true;
+}
+}  // namespace
+
+void* take_task_block(std::size_t bytes) {
+  if (!budget_allows()) return nullptr;
+  // A block of no bytes is still a block of its own.
+  return std::calloc(bytes > 0 ? bytes : 1, 1);
+}
+
+void* resize_task_block(void* block, std::size_t bytes) {
+  if (!budget_allows()) return nullptr;
+  return std::realloc(block, bytes > 0 ? bytes : 1);
+}
+
+void release_task_block(void* block) { std::free(block); }
+
+void release_task_record(task_record* task) {
+  if (task == nullptr) return;
+  for (list_descriptor& list : task->lists) release_task_block(list.items);
+  for (group_entry& group : task->groups) release_task_block(group.codes);
+  release_task_block(task->extension);
+  release_task_block(task->extension2);
+  release_task_block(task);
+}
+
+// One row per task code, in code order.  A row without a parser is a task
+// that this build cannot translate yet: the verifier refuses it.  Families
+// that share one parser or generator number their members in the last
+// column (LOGIT and PROBIT; the time-series correlations and FOURIER; the X
+// charts; the U, NP and P charts; the 4D plots; BOXPLOT style 1 and
+// BOXWHISKERSPLOT style 2).
+constexpr task_kind task_kinds[kTaskCodeCount] = {
+    // basic statistics
+    {kw_descriptives, parse_descriptives, nullptr, 'b', 2, 1, 0},
+    {kw_correlation, parse_correlation, nullptr, 'b', 3, 1, 0},
+    {kw_tpairs, parse_tpairs, nullptr, 'b', 3, 0, 0},
+    {kw_ttest, parse_ttest, nullptr, 'b', 2, 1, 0},
+    {kw_breakdown, parse_breakdown, nullptr, 'b', 5, 0, 0},
+    // data management: the module's options panel takes their settings
+    {kw_import, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_export, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_sort, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_merge, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_subset, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_stand, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_replace_md, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_quickvex, nullptr, nullptr, 'd', 1, 0, 0},
+    // nonparametrics and distributions
+    {kw_signtest, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_fitexpected, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_rankcorr, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_ww_test, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_mw_utest, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_ks_test, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_kw_test, nullptr, nullptr, 'n', 2, 0, 0},
+    {kw_friedman, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_kendall, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_wilcoxon_test, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_cochran_test, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_ext_desc, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_normal, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_rectangular, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_exponential, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_gamma, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_lognormal, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_chi_square, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_binomial, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_poisson, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_geometric, nullptr, nullptr, 'n', 3, 1, 0},
+    {kw_bernoulli, nullptr, nullptr, 'n', 3, 1, 0},
+    // tables and banners
+    {kw_tables, nullptr, nullptr, 't', 2, 0, 0},
+    {kw_banners, nullptr, nullptr, 't', 4, 0, 0},
+    // ad-hoc graphs: the generator counts the Esc keys from here to MDSCALING
+    {kw_ad_histogram, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_scatterplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_sequenceplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_boxplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_stem, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
+    // regression and estimation, multivariate methods, time series, quality control,
+    // survival analysis
+    {kw_regression, nullptr, nullptr, 'r', kEscByGenerator, 0, 0},
+    {kw_logit, nullptr, nullptr, 'o', kEscByGenerator, 0, 1},
+    {kw_probit, nullptr, nullptr, 'o', kEscByGenerator, 0, 2},
+    {kw_nonlinear, nullptr, nullptr, 'o', kEscByGenerator, 0, 0},
+    {kw_manova, nullptr, nullptr, 'a', kEscByGenerator, 0, 0},
+    {kw_lags, nullptr, nullptr, 'h', kEscByGenerator, 0, 0},
+    {kw_factor, nullptr, nullptr, 'f', kEscByGenerator, 0, 0},
+    {kw_canon, nullptr, nullptr, 'c', kEscByGenerator, 0, 0},
+    {kw_reliability, nullptr, nullptr, 'e', kEscByGenerator, 0, 0},
+    {kw_loglinear, nullptr, nullptr, 'l', kEscByGenerator, 0, 0},
+    {kw_autocorr, nullptr, nullptr, 's', kEscByGenerator, 0, 1},
+    {kw_pautocorr, nullptr, nullptr, 's', kEscByGenerator, 0, 2},
+    {kw_lagcorr, nullptr, nullptr, 's', kEscByGenerator, 0, 3},
+    {kw_plagcorr, nullptr, nullptr, 's', kEscByGenerator, 0, 4},
+    {kw_fourier, nullptr, nullptr, 's', kEscByGenerator, 0, 5},
+    {kw_arima, nullptr, nullptr, 's', kEscByGenerator, 0, 0},
+    {kw_joining, nullptr, nullptr, 'k', kEscByGenerator, 0, 0},
+    {kw_k_means, nullptr, nullptr, 'k', kEscByGenerator, 0, 0},
+    {kw_x_rchart, nullptr, nullptr, 'q', kEscByGenerator, 0, 1},
+    {kw_x_schart, nullptr, nullptr, 'q', kEscByGenerator, 0, 2},
+    {kw_x_vchart, nullptr, nullptr, 'q', kEscByGenerator, 0, 3},
+    {kw_c_chart, nullptr, nullptr, 'q', kEscByGenerator, 0, 0},
+    {kw_u_chart, nullptr, nullptr, 'q', kEscByGenerator, 0, 1},
+    {kw_np_chart, nullptr, nullptr, 'q', kEscByGenerator, 0, 2},
+    {kw_p_chart, nullptr, nullptr, 'q', kEscByGenerator, 0, 3},
+    {kw_lifetable, nullptr, nullptr, 'v', kEscByGenerator, 1, 0},
+    {kw_kaplan_meier, nullptr, nullptr, 'v', kEscByGenerator, 1, 0},
+    {kw_surv_comp, nullptr, nullptr, 'v', kEscByGenerator, 0, 0},
+    {kw_surv_reg, nullptr, nullptr, 'w', kEscByGenerator, 0, 0},
+    {kw_discriminant, nullptr, nullptr, 'i', kEscByGenerator, 0, 0},
+    {kw_mdscaling, nullptr, nullptr, 'm', kEscByGenerator, 0, 0},
+    // MACRO
+    {kw_macro, nullptr, nullptr, '?', 0, 1, 0},
+    // graphs
+    {kw_histogram, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_scatterplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_lineplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_iconplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_matrixplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_categorizedplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_scatterplot3d, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_lineplot3d, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_blockplot3d, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_surface3d, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_histogram3d, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_traceplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_contourplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_scatterplot4d, nullptr, nullptr, 'g', kEscByGenerator, 0, 1},
+    {kw_surface4d, nullptr, nullptr, 'g', kEscByGenerator, 0, 2},
+    {kw_sequentialplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_sequentialmixedplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_normalplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_halfnormalplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_piechart, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_rangeplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_multipatternbar, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_voronoiplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+    {kw_boxplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 1},
+    {kw_boxwhiskersplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 2},
+    {kw_verticaltimeplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
+};
+
+static_assert([] {
+  for (int i = 0; i < kTaskCodeCount; ++i)
+    if (task_kinds[i].code != kTaskFirst + i) return false;
+  return true;
+}(), "one row per task code, in code order");
+
+const task_kind* find_task_kind(int code) {
+  if (!is_task_code(code)) return nullptr;
+  return &task_kinds[code - kTaskFirst];
+}
+
+}  // namespace qor

@@ -1,0 +1,110 @@
+// The verifier: Commands/Verify reads the program in the editor statement by
+// statement and turns it into the task table.  A statement is a run of
+// global options for one task (FILE, SELECT, INCLUDE, EXCLUDE, PRINTER,
+// OUTPUT, HEADER, WEIGHT, PLOT), the task keyword, the task's own options
+// (its parser) and an optional STOP and separator.  The first error stops
+// verification: the table is emptied, the cursor goes to the token where it
+// was found and its numbered message is shown.
+//
+// Every routine here returns 0 or a message number of verify_messages.
+#pragma once
+
+#include <cstdint>
+
+#include "qpl/tasks.h"
+
+namespace qor {
+
+constexpr int kVerifyMessageCount = 143;
+// The texts, indexed by number.  They are shown in a box 40 characters wide;
+// the long ones carry the blanks that break them into two lines.
+extern const char* const verify_messages[kVerifyMessageCount];
+// Shown when a program verifies.
+inline constexpr char kVerifiedText[] = " O.K. No errors detected.";
+
+enum verifier_message : int {
+  msg_too_many_tasks = 2,
+  msg_unexpected_slash = 8,
+  msg_unexpected_variables = 9,
+  msg_unexpected_symbol = 10,
+  msg_unknown_name = 11,
+  msg_file_name_expected = 13,
+  msg_duplicated_file = 14,
+  msg_file_name_too_long = 15,
+  msg_duplicated_select = 16,
+  msg_condition_not_quoted = 17,
+  msg_condition_too_long = 18,
+  msg_duplicated_printer = 19,
+  msg_invalid_select = 20,
+  msg_duplicated_output = 21,
+  msg_invalid_output_level = 22,
+  msg_invalid_printer = 23,
+  msg_task_not_specified = 24,
+  msg_duplicated_weight = 25,
+  msg_invalid_weight = 26,
+  msg_duplicated_header = 31,
+  msg_header_too_long = 32,
+  msg_inappropriate_option = 38,
+  msg_no_translator = 44,  // " Internal QPL error.": a task this build cannot translate yet
+  msg_groups_before_task = 52,
+  msg_tasks_after_stop = 55,
+  msg_groups_expected = 57,
+  msg_text_expected = 96,
+  msg_text_argument_too_long = 97,
+};
+
+// The outcome of the last verification: its message (0 when it verified) and
+// where the cursor was put (1-based line and column; 0 when it verified).
+struct verify_outcome {
+  int16_t message;
+  int16_t line;
+  int16_t column;
+};
+extern verify_outcome last_verify;
+
+// ---------------------------------------------------------------- the action
+// Commands/Verify: 0 when the program verified (the table then holds its
+// tasks, the program is marked verified), 1 after an error (the table empty).
+int verify_program();
+// The same without the screen: the message number (0 when it verified), the
+// table and last_verify as verify_program leaves them, no box, no cursor.
+int verify_text();
+
+// ---------------------------------------------------------------- the table
+// Empty table (STOP flag, count, pointers); the dictionary reset and, when
+// the shared state names a data file, that file's dictionary opened.
+void reset_tasks();
+// Every record released with its blocks, the dictionary freed, then reset_tasks.
+void free_tasks();
+// The record of the next statement: 0, 55 after STOP, or 2.
+int new_task();
+// 0, or 24 when the statement named no task.
+int end_task();
+
+// ---------------------------------------------------------------- statements
+int parse_statement();
+int parse_task(int code);
+// Each entered with its keyword current; on success the token after the
+// option is current.
+int parse_file_option();
+int parse_select_option();
+int parse_include_option(int include);  // 1 INCLUDE, 0 EXCLUDE
+int parse_output_option();
+int parse_printer_option();
+int parse_plot_option();
+int parse_weight_option();
+int parse_header_option();
+// [=] text into the slot (at most 40 characters): 0, 96 or 97.
+int parse_text_argument(text_slot& slot);
+
+// ---------------------------------------------------------------- screen
+// The message in a press-any-key box; waits for the key.
+void show_verify_error(int message);
+// The " QPL options: " window at (row, column): check Files, Vars and Alpha
+// switched on and off in the verifier options word until Esc.
+void options_window(int row, int column);
+
+// For tests: the table emptied and released, last_verify cleared.
+void reset_verifier();
+
+}  // namespace qor
