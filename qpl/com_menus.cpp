@@ -1,5 +1,7 @@
 #include "qpl/com_menus.h"
 
+#include "qpl/verifier.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,9 +167,16 @@ int commands_action(int item, bool& closed) {
       pull_down_item[menu_commands] = item_verify;
       return menu_commands;
     case item_verify:
-      // The verifier is not part of qor_com yet.
-      show_message(msg_not_available);
-      return kStay;
+      if (verify_program() != 0) {
+        // The cursor stands on the error.
+        close_window();
+        closed = true;
+        enter_editor();
+        pull_down_item[menu_commands] = item_verify;
+      } else {
+        pull_down_item[menu_commands] = item_execute;
+      }
+      return menu_commands;
     default:
       if (!is_verified()) {
         show_message(msg_first_verify);
@@ -201,8 +210,7 @@ int browse_action(int item, bool&) {
 int other_action(int item, bool&) {
   switch (item) {
     case item_options:
-      // The verifier's options window is not part of qor_com yet.
-      show_message(msg_not_available);
+      options_window(rows() - 5, 49);
       break;
     case item_print:
       if (output_not_selected())

@@ -8,6 +8,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_start.h"
+#include "qpl/verifier.h"
 #include "qpl/file_services.h"
 #include "qpl/com_menus.h"
 
@@ -28,6 +29,7 @@ void qor_com_start() {
   alloc_window_save_area();
   flush_input();
   reset_windows();
+  reset_tasks();
 }
 
 int qor_com_main() {

@@ -1,47 +1,14 @@
 // What the verifier uses from the rest of qor_com: the editor's cursor, the
 // program's verified flag and options word, the default extension of a file
-// name, and the data dictionary.  Where the owner's header is in the tree it
-// is used; until then the declarations below stand in for it, with small
-// stand-in definitions (verify_standins.cpp) that drop out by themselves.
+// name, and the data dictionary.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#if __has_include("qpl/editor.h")
 #include "qpl/editor.h"
-#else
-namespace qor {
-// The cursor on line `line`, column `column` (1-based, clamped to the text).
-void editor_goto(int line, int column);
-}  // namespace qor
-#endif
-
-#if __has_include("qpl/program_files.h")
-#include "qpl/program_files.h"
-#else
-namespace qor {
-struct program_state_record {
-  int16_t verifier_options;  // 1 check Files, 2 check Vars, 4 check Alpha
-  int16_t verified;          // 1 after a successful Verify
-};
-extern program_state_record program_state;
-constexpr int16_t kDefaultVerifierOptions = 7;
-void set_verified();
-}  // namespace qor
-#endif
-
-#if __has_include("qpl/file_services.h")
 #include "qpl/file_services.h"
-#else
-namespace qor {
-// 1 when the path's extension differs from `extension` without regard to
-// case, or it has none; 0 when equal.  out := the path with `extension` in
-// place of its own when it has none or force is set, else the path; out is
-// left empty when the result does not fit out_size.
-int set_default_extension(const char* path, const char* extension, char* out, std::size_t out_size, bool force);
-}  // namespace qor
-#endif
+#include "qpl/program_files.h"
 
 namespace qor {
 

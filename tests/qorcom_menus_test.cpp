@@ -172,11 +172,11 @@ TEST_F(ComMenus, ExecuteNeedsAVerifiedProgramStartedByTheMainMenu) {
   write_file("PROG.QPL", "DESC VARS ALL\x1A");
   write_file("QPL.cnf", state_file("PROG.QPL", 0));
   // Right after the reload the program is not verified: Verify is the next
-  // item; Verify itself is not there yet.
+  // item; a successful Verify reopens Commands on eXecute.
   EXPECT_EQ(run_qor_com(kAltC + "x\r" + "\r\r" + "\x1b"), 211);
   EXPECT_TRUE(was_shown(" First verify program."));
-  EXPECT_TRUE(was_shown(" This option is not available now."));
-  EXPECT_EQ(pull_down_item[menu_commands], 2);
+  EXPECT_TRUE(was_shown(" O.K. No errors detected."));
+  EXPECT_EQ(pull_down_item[menu_commands], 3);
 
   struct {
     int16_t from_main_menu;
