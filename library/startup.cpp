@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "library/chooser.h"
 #include "library/conf.h"
 #include "library/dos.h"
 #include "library/fields.h"
 #include "library/keys.h"
+#include "library/launcher.h"
 #include "library/menus.h"
 #include "library/output.h"
 #include "library/numbers.h"
+#include "library/options.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
@@ -148,6 +151,7 @@ int system_init() {
   }
   set_break_checking(0);
   install_error_handler();
+  install_chooser_hooks();
 
   // The keyboard buffer is emptied; there is no mouse driver to reset.
   while (key_peek() >= 0) key_read();
@@ -201,6 +205,8 @@ void reset_library() {
   reset_list_select();
   reset_output_state();
   reset_field_editors();
+  reset_launcher();
+  reset_options_panel();
 }
 
 void reset_startup_state() {
