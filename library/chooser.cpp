@@ -323,8 +323,7 @@ void quick_view_prompt() {
   colour_normal();
 
   // The field's end-position word, which the chooser behind F1 reads.
-  static std::remove_pointer_t<decltype(hot_key_context.file_field_end)> end_word;
-  end_word = kViewerNameLength;
+  std::remove_pointer_t<decltype(hot_key_context.file_field_end)> end_word = kViewerNameLength;
   hot_key_context.file_field_end = &end_word;
   int mode = -1, key = 0, cursor = 1, end = kViewerNameLength;
   edit_field(mode, key, screen_rows() - 22, 37, text, kFileFieldPositions, kFileFieldPositions, cursor, end);

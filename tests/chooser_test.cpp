@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library/chooser.h"
@@ -28,6 +29,8 @@ namespace {
 using namespace qor;
 using qor_test::read_file;
 using qor_test::write_file;
+// The file-name field's end-position word, as the key reader's record holds it.
+using end_word_type = std::remove_pointer_t<decltype(hot_key_context_record::file_field_end)>;
 
 TEST(DosNameMatch, WildcardsFollowDosRulesWithoutRegardToCase) {
   struct {
@@ -184,7 +187,9 @@ TEST_F(ChooserTest, ListWindowSizeFollowsTheNumberOfNames) {
     // The top frame, with the title " many/*.* " centred on it.
     EXPECT_EQ(static_cast<uint8_t>(screen[c.top - 1][0]), 0xC9) << screen[c.top - 1];
     EXPECT_NE(screen[c.top - 1].find(" many/*.* "), std::string::npos);
-    if (c.top > 1) EXPECT_EQ(static_cast<uint8_t>(screen[c.top - 2][0]), 0);  // nothing above the window
+    if (c.top > 1) {
+      EXPECT_EQ(static_cast<uint8_t>(screen[c.top - 2][0]), 0);  // nothing above the window
+    }
     EXPECT_NE(screen[24].find(" <space>-review/edit "), std::string::npos);
     EXPECT_NE(screen[c.top].find("f1000.txt"), std::string::npos);
     EXPECT_EQ(interrupt_mode, 1);
@@ -198,9 +203,9 @@ TEST_F(ChooserTest, EnterPutsTheChosenNameIntoTheField) {
   char text[42];
   std::memset(text, ' ', 41);
   std::memcpy(text, "sub/*.qor", 9);
-  int16_t end_word = 10;
+  end_word_type end_word = 10;
   hot_key_context.field_text = text;
-  hot_key_context.file_field_end = reinterpret_cast<decltype(hot_key_context.file_field_end)>(&end_word);
+  hot_key_context.file_field_end = &end_word;
   qor_test::script_keys(std::string("\0\x4d\r", 3));  // Right to the second name, Enter
   EXPECT_EQ(file_list_browser(), 1);
   EXPECT_EQ(std::string(text, 40), "sub/two.qor" + std::string(29, ' '));
@@ -244,8 +249,8 @@ TEST_F(ChooserTest, NoListGivesItsMessage) {
     std::memset(text, ' ', sizeof text);
     std::memcpy(text, c.field, std::strlen(c.field));
     int end = static_cast<int>(std::strlen(c.field)) + 1;
-    int16_t word = 0;
-    auto* marker = reinterpret_cast<decltype(hot_key_context.file_field_end)>(&word);
+    end_word_type word = 0;
+    auto* marker = &word;
     hot_key_context.file_field_end = marker;
     qor_test::script_keys("x");
     EXPECT_EQ(field_chooser(text, 41, end), 2);
