@@ -5,6 +5,7 @@
 
 #include "library/dos.h"
 #include "library/keys.h"
+#include "library/launcher.h"
 #include "library/messages.h"
 #include "library/module_table.h"
 #include "library/paths.h"
@@ -21,7 +22,7 @@ const char kModuleHelpStatus[] =
 const char kHelpNotFound[] = " Help file not found     ";
 
 help_viewer_record help_state;
-void (*help_shell_command)(int16_t& cursor, int16_t& end, char* command) = nullptr;
+void (*help_shell_command)(int16_t& cursor, int16_t& end, char* command) = shell_command_dialog;
 
 namespace {
 
@@ -242,7 +243,7 @@ void help_viewer(int16_t& start) {
 
 void reset_help_viewer() {
   help_state = help_viewer_record{};
-  help_shell_command = nullptr;
+  help_shell_command = shell_command_dialog;
 }
 
 }  // namespace qor

@@ -58,7 +58,8 @@ int scan_help_pages(int16_t handle);
 void help_viewer(int16_t& start);
 
 // The DOS command dialog behind F8 (cursor, end column, command field of at
-// least 75 characters).  Set by the program; null: F8 only redraws.
+// least 75 characters): the library's shell_command_dialog; null: F8 only
+// redraws.
 extern void (*help_shell_command)(int16_t& cursor, int16_t& end, char* command);
 
 // The status line of the general help and the module help's, whose "XXX"

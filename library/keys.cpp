@@ -12,7 +12,9 @@
 #include "library/runlink.h"
 #include "library/screen.h"
 #include "library/startup.h"
+#include "library/chooser.h"
 #include "library/menus.h"
+#include "library/options.h"
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
@@ -25,11 +27,11 @@ macro_state_record macro_state;
 hot_key_context_record hot_key_context;
 pointer_reference_record pointer_reference;
 
-// The dialogs behind F1, F9 and F10 until their own routines exist; the
-// reset puts these back.
+// The dialogs behind F1 and F9; tests may put others in, the reset puts
+// these back.
 namespace {
-int (*const kFileList)() = file_list_not_available;
-void (*const kOptionsPanel)() = options_panel_not_available;
+int (*const kFileList)() = file_list_browser;
+void (*const kOptionsPanel)() = options_panel;
 }  // namespace
 
 int (*file_list_hook)() = kFileList;
@@ -583,13 +585,6 @@ int variable_picker() {
   }
   return index > 0 ? index : 0;
 }
-
-int file_list_not_available() {
-  report_macro_list_not_available();
-  return 2;
-}
-
-void options_panel_not_available() { report_macro_list_not_available(); }
 
 
 void reader_notice(const char* text, int length) {

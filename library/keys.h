@@ -131,10 +131,6 @@ extern void (*options_panel_hook)();
 // The F10 picker over the variable names: 0 nothing chosen, else the number
 // chosen (its number is then in the active field when one is still marked).
 int variable_picker();
-// The hooks' defaults: the "option not available now" event.
-int file_list_not_available();
-void options_panel_not_available();
-void variable_list_not_available(int, int, int, int, uint32_t, int, int, int16_t& index);
 
 // ---- the reader's own notices and questions, in the form of the build:
 // message boxes answered from the BIOS keyboard on the main-menu side, the

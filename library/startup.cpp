@@ -2,15 +2,18 @@
 
 #include <cstring>
 
+#include "library/chooser.h"
 #include "library/conf.h"
 #include "library/dos.h"
 #include "library/fields.h"
 #include "library/help.h"
 #include "library/keys.h"
+#include "library/launcher.h"
 #include "library/menus.h"
 #include "library/output.h"
 #include "library/progress.h"
 #include "library/numbers.h"
+#include "library/options.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/varlist.h"
@@ -151,6 +154,7 @@ int system_init() {
   }
   set_break_checking(0);
   install_error_handler();
+  install_chooser_hooks();
 
   // The keyboard buffer is emptied, then the mouse is reset and detected.
   while (key_peek() >= 0) key_read();
@@ -212,6 +216,8 @@ void reset_library() {
   reset_help_viewer();
   reset_variable_list();
   reset_progress();
+  reset_launcher();
+  reset_options_panel();
 }
 
 void reset_startup_state() {

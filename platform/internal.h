@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -30,6 +31,17 @@ void terminal_wait(int timeout_ms);
 // Mouse internals.
 bool mouse_take_injected();       // headless: the next injected state, if any
 bool mouse_changed_since_wait();  // terminal: a report came since the last look
+
+// Headless keys handed to a child program and taken back: the keys of the
+// key file not yet typed (taking them leaves none), in the key-byte language
+// in a file.
+std::vector<uint16_t> take_untyped_keys();
+void set_untyped_keys(const std::vector<uint16_t>& keys);
+bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys);
+bool read_key_file(const std::string& path, std::vector<uint16_t>& keys);
+// At the end of a headless child: the keys it did not use go to the file
+// that QOR_KEYS_LEFT names.
+void write_keys_left();
 
 // Headless: writes QOR_SCREEN and QOR_SCREEN_CELLS.
 void write_headless_screen();

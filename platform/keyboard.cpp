@@ -33,22 +33,12 @@ void on_break_signal(int) {
 // The key-byte language of the keyboard macros: a byte other than 0 is that
 // key, 0 and a scan code an extended key (0 0 Ctrl-Break).
 void load_key_file(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  std::vector<uint16_t> keys;
+  if (!read_key_file(path, keys)) {
     std::fprintf(stderr, "QOR_KEYS: cannot read %s\n", path.c_str());
     return;
   }
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c != 0) {
-      g_typed.push_back(key_word_for_char(static_cast<uint8_t>(c)));
-      continue;
-    }
-    int scan = std::fgetc(f);
-    if (scan == EOF) break;
-    g_typed.push_back(static_cast<uint16_t>(scan << 8));
-  }
-  std::fclose(f);
+  g_typed.insert(g_typed.end(), keys.begin(), keys.end());
 }
 
 // Takes whatever the terminal has ready without waiting.
@@ -62,6 +52,53 @@ void poll_terminal() {
 }
 
 }  // namespace
+
+bool read_key_file(const std::string& path, std::vector<uint16_t>& keys) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c != 0) {
+      keys.push_back(key_word_for_char(static_cast<uint8_t>(c)));
+      continue;
+    }
+    int scan = std::fgetc(f);
+    if (scan == EOF) break;
+    keys.push_back(static_cast<uint16_t>(scan << 8));
+  }
+  std::fclose(f);
+  return true;
+}
+
+bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  for (uint16_t w : keys) {
+    auto low = static_cast<uint8_t>(w & 0xFF);
+    if (low != 0) {
+      std::fputc(low, f);
+    } else {
+      std::fputc(0, f);
+      std::fputc(w >> 8, f);
+    }
+  }
+  return std::fclose(f) == 0;
+}
+
+std::vector<uint16_t> take_untyped_keys() {
+  std::vector<uint16_t> keys(g_typed.begin(), g_typed.end());
+  g_typed.clear();
+  return keys;
+}
+
+void set_untyped_keys(const std::vector<uint16_t>& keys) { g_typed.assign(keys.begin(), keys.end()); }
+
+void write_keys_left() {
+  std::string path = getenv_string("QOR_KEYS_LEFT");
+  if (path.empty() || !headless()) return;
+  std::vector<uint16_t> keys(g_typed.begin(), g_typed.end());
+  write_key_file(path, keys);
+}
 
 void drain_signal_keys() {
   while (g_pending_breaks > 0) {

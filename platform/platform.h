@@ -192,6 +192,57 @@ void set_critical_handler(CriticalHandler handler);
 // Tests: makes the next n transfers on any handle fail as device errors.
 void inject_io_errors(int count);
 
+// ---------------------------------------------------------------- directories
+// DOS file attributes as the platform reports them: a name beginning with
+// "." is hidden, a file without write permission read-only.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+struct DirEntry {
+  std::string name;
+  uint8_t attributes = 0;
+  int64_t size = 0;
+};
+// The entries of the directory that pattern names (everything before its
+// last "/" or "\"; none: the current directory, found by a case-insensitive
+// match like any DOS name) whose names match the pattern's last part by
+// DOS's wildcard rules (dos_name_matches), in the directory's own order.
+// False with error set (3 path not found, 5 access denied) when the
+// directory cannot be read; a drive letter is a path not found.
+bool find_files(const std::string& pattern, std::vector<DirEntry>& entries, int& error);
+// DOS's rules, without regard to case: name and pattern each split at their
+// last "." into a stem and an extension (no dot: an empty extension); within
+// each part "?" takes one character or nothing at the end, "*" takes the
+// rest of the part (what follows it in the part is ignored), and any other
+// character must be the same.  So "*.*" takes every name, "*" or "*." only
+// names without an extension, "*.QOR" only the extension QOR.
+bool dos_name_matches(const std::string& pattern, const std::string& name);
+
+// ---------------------------------------------------------------- programs
+// How a child gets the terminal.  hand_back: the user's own screen in
+// cooked mode with the cursor shown (a full-screen program); afterwards the
+// whole screen is repainted.  in_place: cooked mode on the program's own
+// screen as it stands, the cursor where the cells put it, so a command's
+// output lands on it as it did on DOS; afterwards only what the program
+// then changes is sent, and invalidate() asks for the full repaint once the
+// user has read the output.  Headless: the child simply runs.
+enum class ChildScreen { hand_back, in_place };
+// Starts the program at path with the argument vector argv (argv[0]
+// included; empty: path alone), never through a shell, and waits for it.
+// The child gets default signal handling; Ctrl-C and Ctrl-\ while it runs
+// are its own.  Headless: the child runs headless too and types on from
+// the keys of QOR_KEYS not yet typed here; the keys it leaves come back.
+// Result: the exit status (128 + n for a child ended by signal n), or -1
+// with error set (2 not found, 5 access denied, 8 out of memory, 11 not a
+// program) when it cannot start.
+int spawn_wait(const std::string& path, const std::vector<std::string>& argv, int& error,
+               ChildScreen screen = ChildScreen::hand_back);
+// The executable regular file called name in directory dir: the exact name
+// first, else a name that differs only in case.  Empty when there is none.
+std::string find_executable(const std::string& dir, const std::string& name);
+
 // ---------------------------------------------------------------- printer
 // The BIOS printer (every port 0..7) and the DOS devices PRN and LPT1..LPT3
 // are one sink, named by QOR_PRINTER: a command (default "lp", split at
@@ -213,21 +264,6 @@ uint8_t printer_write(int port, const uint8_t* bytes, int count, int& sent);
 void printer_end_job();
 // Tests: ends the job and forgets a failure not yet reported.
 void printer_reset();
-
-// ---------------------------------------------------------------- programs
-// The program name (no directory) as found in the package directory (QOR),
-// then along PATH, never in the current directory; a name ending in ".EXE"
-// is also found without it.  Empty when not found.
-std::string find_program(const std::string& name);
-// Starts the program found for name with the argument vector (argument 0
-// included) and waits for it, the terminal handed back meanwhile.  The
-// child's exit status, or -1 when it was not found, could not start or did
-// not end normally.
-int run_program(const std::string& name, const std::vector<std::string>& args);
-// Runs a command line through the command interpreter: COMSPEC when set,
-// else /bin/sh, with "-c".  On a terminal the command's output stays in view
-// until a key is pressed.  The interpreter's exit status, or -1.
-int run_shell(const std::string& command);
 
 // ---------------------------------------------------------------- time, tone
 struct DateTime {

@@ -122,6 +122,7 @@ void set_exit_hook(ExitHook hook) { g_exit_hook = hook; }
 
 void finish(int code) {
   printer_end_job();  // the print job ends with the program
+  write_keys_left();   // a headless child hands its unused keys back
   if (g_exit_hook) g_exit_hook(code);
   std::fflush(nullptr);
   std::exit(code);

@@ -1,18 +1,18 @@
-// Child programs: looked up in the package directory and along PATH (never
-// in the current directory, so a program planted beside a data file does not
-// run), started with posix_spawn and an argument vector, never through a
-// shell, and waited for.  The terminal is handed back while the child runs.
-#include <fcntl.h>
+// Child programs: found in a directory without regard to case, started with
+// posix_spawn and an argument vector (never a shell), waited for, with the
+// terminal handed over around them.
+#include <dirent.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/internal.h"
@@ -24,127 +24,190 @@ extern char** environ;
 namespace plat {
 namespace {
 
-bool is_program(const std::string& path) {
+constexpr int kFileNotFound = 2;
+constexpr int kAccessDenied = 5;
+constexpr int kOutOfMemory = 8;
+constexpr int kBadFormat = 11;
+
+int dos_error_of(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return kFileNotFound;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN: return kOutOfMemory;
+    case ENOEXEC: return kBadFormat;
+    default: return kAccessDenied;
+  }
+}
+
+bool is_executable_file(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool equal_ignoring_case(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+bool same_ignoring_case(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
       return false;
-  return true;
+  return i == a.size() && b[i] == 0;
 }
 
-// The program called name in dir: as written, else an entry whose name
-// matches it without regard to case.
-std::string program_in(const std::string& dir, const std::string& name) {
-  std::string d = dir;
-  if (d.empty()) return {};
-  if (d.back() != '/') d += '/';
-  if (is_program(d + name)) return d + name;
-  std::string best;
-  if (DIR* dir_handle = ::opendir(d.c_str())) {
-    while (struct dirent* e = ::readdir(dir_handle)) {
-      if (!equal_ignoring_case(name, e->d_name) || !is_program(d + e->d_name)) continue;
-      if (best.empty() || best > e->d_name) best = e->d_name;
+// The environment of the child: ours, with the headless key files set.
+std::vector<std::string> child_environment(const std::string& keys, const std::string& keys_left) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry = *e;
+    if (!keys.empty() && (entry.rfind("QOR_KEYS=", 0) == 0 || entry.rfind("QOR_KEYS_LEFT=", 0) == 0)) continue;
+    env.push_back(entry);
+  }
+  if (!keys.empty()) {
+    env.push_back("QOR_KEYS=" + keys);
+    env.push_back("QOR_KEYS_LEFT=" + keys_left);
+  }
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+  std::vector<char*> p;
+  for (std::string& w : words) p.push_back(w.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// The headless keys not yet typed go to the child in a key file of their
+// own; the child writes what it leaves to a second name beside it.
+struct key_handover {
+  std::string keys, left;
+  std::vector<uint16_t> ours;
+  bool active = false;
+
+  void start() {
+    if (!headless()) return;
+    std::string dir = getenv_string("TMPDIR");
+    if (dir.empty()) dir = "/tmp";
+    std::string tmpl = dir + "/qor-keys-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back(0);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return;
+    ::close(fd);
+    keys = name.data();
+    left = keys + ".left";
+    ours = take_untyped_keys();
+    if (!write_key_file(keys, ours)) {
+      set_untyped_keys(ours);
+      ::unlink(keys.c_str());
+      keys.clear();
+      return;
     }
-    ::closedir(dir_handle);
+    active = true;
   }
-  return best.empty() ? std::string() : d + best;
-}
 
-std::string lookup_one(const std::string& name) {
-  std::string found = program_in(getenv_string("QOR"), name);
-  if (!found.empty()) return found;
-  std::string path = getenv_string("PATH");
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t colon = path.find(':', at);
-    if (colon == std::string::npos) colon = path.size();
-    std::string dir = path.substr(at, colon - at);
-    // An empty entry means the current directory to a shell; here it means
-    // nothing, for the same reason the current directory is never searched.
-    if (!dir.empty() && dir != ".") {
-      found = program_in(dir, name);
-      if (!found.empty()) return found;
-    }
-    at = colon + 1;
+  // A child of this system hands back the keys it did not use; any other
+  // program leaves ours as they were.
+  void finish() {
+    if (!active) return;
+    std::vector<uint16_t> back;
+    if (read_key_file(left, back))
+      set_untyped_keys(back);
+    else
+      set_untyped_keys(ours);
+    ::unlink(keys.c_str());
+    ::unlink(left.c_str());
   }
-  return {};
-}
-
-// Waits for one key on the terminal's own screen, so that a command's
-// output can be read before the program's screen comes back.
-void hold_output() {
-  static const char kPrompt[] = "\r\npress any key";
-  ssize_t ignored = ::write(STDOUT_FILENO, kPrompt, sizeof kPrompt - 1);
-  (void)ignored;
-  termios saved;
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char c = 0;
-  while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
-  }
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
-int spawn_and_wait(const std::string& path, const std::vector<std::string>& args, bool hold) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  bool terminal = !headless();
-  if (terminal) term::close();
-  pid_t pid = 0;
-  int status = 0;
-  int result = -1;
-  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  if (terminal) {
-    if (hold) hold_output();
-    term::open();
-    invalidate();
-  }
-  return result;
-}
+};
 
 }  // namespace
 
-std::string find_program(const std::string& name) {
+std::string find_executable(const std::string& dir, const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos) return {};
-  std::string found = lookup_one(name);
-  // A DOS program name also finds the Linux program without ".EXE".
-  if (found.empty() && name.size() > 4 && equal_ignoring_case(name.substr(name.size() - 4), ".exe"))
-    found = lookup_one(name.substr(0, name.size() - 4));
+  std::string prefix = dir.empty() ? "./" : dir.back() == '/' ? dir : dir + "/";
+  std::string exact = prefix + name;
+  if (is_executable_file(exact)) return exact;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (!same_ignoring_case(name, e->d_name)) continue;
+    std::string candidate = prefix + e->d_name;
+    if (is_executable_file(candidate)) {
+      found = candidate;
+      break;
+    }
+  }
+  ::closedir(d);
   return found;
 }
 
-int run_program(const std::string& name, const std::vector<std::string>& args) {
-  std::string path = find_program(name);
-  if (path.empty()) return -1;
-  return spawn_and_wait(path, args, false);
-}
+int spawn_wait(const std::string& path, const std::vector<std::string>& argv, int& error, ChildScreen screen) {
+  std::vector<std::string> args = argv;
+  if (args.empty()) args.push_back(path);
 
-int run_shell(const std::string& command) {
-  std::string shell = getenv_string("COMSPEC");
-  std::string path;
-  if (shell.empty()) {
-    path = "/bin/sh";
-  } else if (shell.find('/') != std::string::npos) {
-    path = is_program(shell) ? shell : std::string();
+  key_handover handover;
+  handover.start();
+  std::vector<std::string> env = child_environment(handover.keys, handover.left);
+  std::vector<char*> arg_pointers = pointers(args);
+  std::vector<char*> env_pointers = pointers(env);
+
+  // The child starts with every signal at its default and none blocked;
+  // Ctrl-C and Ctrl-\ typed while it runs are its own, not ours.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH, SIGCHLD}) sigaddset(&defaults, sig);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  bool keep = screen == ChildScreen::in_place;
+  present();
+  int row = 0, column = 0;
+  get_cursor(row, column);
+  if (row >= display_rows()) row = display_rows() - 1;
+  bool suspended = !headless() && term::suspend(keep, row, column);
+
+  struct sigaction ignore = {}, old_int, old_quit;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  std::fflush(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, arg_pointers.data(), env_pointers.data());
+  posix_spawnattr_destroy(&attr);
+  int result = -1;
+  if (rc != 0) {
+    error = dos_error_of(rc);
   } else {
-    path = find_program(shell);
+    int status = 0;
+    pid_t w;
+    do {
+      w = ::waitpid(pid, &status, 0);
+    } while (w < 0 && errno == EINTR);
+    if (w < 0)
+      error = kAccessDenied;
+    else if (WIFEXITED(status))
+      result = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+      result = 128 + WTERMSIG(status);
   }
-  if (path.empty()) return -1;
-  return spawn_and_wait(path, {path, "-c", command}, true);
+
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (suspended) {
+    term::resume(keep);
+    if (!keep) invalidate();
+    present();
+  }
+  handover.finish();
+  return result;
 }
 
 }  // namespace plat

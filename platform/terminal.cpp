@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -215,6 +216,34 @@ void close() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
   g_shown = Shown{};
+}
+
+bool suspend(bool keep_screen, int row, int column) {
+  if (!g_open) return false;
+  if (!keep_screen) {
+    close();
+    return true;
+  }
+  std::string out = "\x1b[0m" + kWrapOn + g_setup.caps.cursor_shape_reset + g_setup.caps.show_cursor + "\x1b[" +
+                    std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  put(out);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
+  return true;
+}
+
+void resume(bool keep_screen) {
+  if (!keep_screen) {
+    open();
+    return;
+  }
+  if (!g_open) return;
+  termios raw = raw_mode(g_saved);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  put(kWrapOff);
+  g_shown.pen_known = false;
+  g_shown.row = g_shown.col = -1;
+  g_shown.cursor_visible = -1;
+  g_shown.cursor_style = -1;
 }
 
 void restore_from_signal() {

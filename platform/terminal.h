@@ -13,6 +13,15 @@ bool open();
 // Hands the terminal back: main screen, cursor shown, cooked mode.  Safe to
 // call more than once.
 void close();
+// Around a child program.  suspend: cooked mode and the cursor shown; with
+// keep_screen the alternate screen stays as it is, the default pen set and
+// the cursor at (row, column), 0-based; without it the terminal is handed
+// back as by close().  False when the terminal is not open.  resume: raw
+// mode again; after keep_screen the frame is kept as last sent (the child's
+// output stays until the cells change or invalidate() is called) but the pen
+// and cursor are unknown; otherwise as open(), with a full repaint next.
+bool suspend(bool keep_screen, int row, int column);
+void resume(bool keep_screen);
 // The terminal's size in rows and columns.
 void size(int& rows, int& columns);
 // Draws what changed since the last frame.

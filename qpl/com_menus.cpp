@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kStay = -1;
 constexpr int kExitValue = 27;
-constexpr int kDosCommandRecord = 220;
 
 constexpr int16_t kScanLeft = 0x4B, kScanRight = 0x4D;
 constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kHotKeyUsed = 0xFF;
@@ -399,7 +398,9 @@ void browse_output_file() {
   std::string name(output_file_name, strnlen(output_file_name, sizeof output_file_name));
   while (!name.empty() && (name.back() == ' ' || name.back() == 0)) name.pop_back();
   open_screen_window();
-  int result = plat::run_program(kTextViewer, {kTextViewer, name});
+  // The viewer is found in the package directory and along PATH, like every
+  // program the package starts, never in the current directory.
+  int result = run_program_plain(kTextViewer, name.c_str(), 0);
   cursor_off_screen();
   close_window();
   if (result != 0) show_message(msg_not_available);
@@ -427,8 +428,9 @@ int show_last_screen() {
 }
 
 void menu_dos_command() {
-  char command[kDosCommandRecord] = {};
-  int cursor = 1, end = 2;
+  char command[kCommandFieldLength + 1];
+  std::memset(command, ' ', sizeof command);
+  int16_t cursor = 1, end = 1;
   shell_command_dialog(cursor, end, command);
 }
 

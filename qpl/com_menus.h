@@ -23,7 +23,7 @@ extern uint8_t pull_down_item[5];
 constexpr char kFailedRunNotice[] =
     " Error occurred during run of QPL.       Press any key to see the last screen.";
 constexpr char kLastScreenFile[] = "~qor.scr";
-constexpr char kTextViewer[] = "qor_tv.exe";
+constexpr char kTextViewer[] = "QOR_TV";
 
 void init_screen();
 // Never returns: the program ends through terminate_program with 27.

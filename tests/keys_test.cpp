@@ -302,16 +302,6 @@ TEST_F(Keys, TheVariablePickerFillsTheFieldAndEndsIt) {
   EXPECT_EQ(end, 9);
 }
 
-TEST_F(Keys, DialogsNotBuiltYetReportTheOptionAsNotAvailable) {
-  int end = 0;
-  hot_key_context.file_field_end = &end;
-  script_keys(std::string("\0\x3B", 2));
-  std::string row = screen_when_keys_ran_out([] { read_bytes(1); }, 21);
-  EXPECT_NE(row.find(" This option is not available now."), std::string::npos);
-  script_keys(std::string("\0\x3Bxk", 4));
-  EXPECT_EQ(read_bytes(2), bytes({0xFF, 'k'}));
-}
-
 TEST_F(Keys, TheMacroListKeyNeedsItsByte) {
   hot_key_context.fkey_table[1] = 0;
   struct {
