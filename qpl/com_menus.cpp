@@ -1,5 +1,7 @@
 #include "qpl/com_menus.h"
 
+#include "library/options.h"
+
 #include "qpl/verifier.h"
 
 #include <cstring>
@@ -382,10 +384,18 @@ int commands_menu(bool) { return run_pull_down(kPullDowns[1]); }
 int browse_menu(bool) { return run_pull_down(kPullDowns[2]); }
 int other_menu(bool) { return run_pull_down(kPullDowns[3]); }
 
+namespace {
+// The panel closes on the Alt keys of the menu bar, so that its closing key
+// can open that pull-down.
+bool alt_key_closes_panel(int scan) { return menu_for_alt_key(scan) != 0; }
+}  // namespace
+
 int help_menu() {
-  // The options panel is not part of qor_com yet; it closes as Esc would.
-  show_message(msg_not_available);
-  return next_menu_after_panel(kEsc, false);
+  options_panel_alt_closes = alt_key_closes_panel;
+  options_panel();
+  int key = options_panel_state.leave_key;
+  bool extended = key >= 256;
+  return next_menu_after_panel(extended ? key / 256 : key, extended);
 }
 
 bool output_not_selected() { return shared_state.output_destination == 1; }

@@ -111,12 +111,13 @@ TEST_F(ComMenus, NeighboursAndAltKeysMoveBetweenPullDowns) {
   EXPECT_TRUE(was_shown("o - set Options"));
   EXPECT_EQ(run_qor_com(kAltB + "\x1b"), 211);
   EXPECT_TRUE(was_shown("l - Last screen"));
-  // Left of Program is Help/F9: the options panel is not there yet, and its
-  // end leads back to Program.
-  EXPECT_EQ(run_qor_com(kLeft + "\r\x1b"), 211);
-  EXPECT_TRUE(was_shown(" This option is not available now."));
-  EXPECT_EQ(run_qor_com(kAltH + "\r" + "\x1b"), 211);
-  EXPECT_TRUE(was_shown(" This option is not available now."));
+  // Left of Program is Help/F9: the options panel, whose Esc leads back to
+  // Program; closed with Alt+B it opens Browse.
+  EXPECT_EQ(run_qor_com(kLeft + "\x1b\x1b"), 211);
+  EXPECT_TRUE(was_shown("F9  - more help"));
+  EXPECT_EQ(run_qor_com(kAltH + kAltB + "\x1b"), 211);
+  EXPECT_TRUE(was_shown("F9  - more help"));
+  EXPECT_TRUE(was_shown("l - Last screen"));
 
   struct {
     int key;
