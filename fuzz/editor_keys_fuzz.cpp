@@ -48,11 +48,16 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
+// A Ctrl-Break answered Yes ends the program: the run ends there.
+struct program_ended {};
+[[noreturn]] void end_program(int) { throw program_ended{}; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::init_headless();
   plat::set_out_of_keys_hook(next_key);
+  plat::set_exit_hook(end_program);
   return 0;
 }
 
@@ -82,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_left = size - 2;
   g_escapes = 0;
   plat::key_clear();
-  qor::edit_text();
+  try {
+    qor::edit_text();
+  } catch (const program_ended&) {
+    return 0;  // the termination wrote conf_qor; the text was left as it was
+  }
 
   const qor::editor_state& e = qor::editor;
   check(e.line_count >= 1 && e.line_count <= qor::kEditorLineLimit);

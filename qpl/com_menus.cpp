@@ -36,8 +36,8 @@ namespace {
 constexpr int kStay = -1;
 constexpr int kExitValue = 27;
 
-constexpr int16_t kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr int kEsc = 27, kEnter = 13, kSpace = 32, kHotKeyUsed = 0xFF;
+constexpr int16_t kScanLeft = scan_left, kScanRight = scan_right;
+constexpr int kEsc = 27, kEnter = 13, kSpace = 32;
 
 struct alt_menu {
   int scan;
