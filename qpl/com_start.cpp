@@ -7,6 +7,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_start.h"
+#include "qpl/dictionary.h"
 #include "qpl/file_services.h"
 #include "qpl/com_menus.h"
 
@@ -26,6 +27,7 @@ void qor_com_start() {
   alloc_window_save_area();
   flush_input();
   reset_windows();
+  init_dictionary();
 }
 
 int qor_com_main() {
