@@ -23,7 +23,6 @@ namespace qor {
 namespace {
 
 constexpr int16_t kNoDataFile = 1;
-constexpr int kNamesSection = 3;
 constexpr int kReviewTop = 1;
 constexpr int kReviewHeight = 10;
 
@@ -215,10 +214,10 @@ void read_specs_header() {
     // Names past the area (more than 300 variables) are not kept; the area
     // is never read past, whatever the section table says.
     std::memset(program_state.variable_names, ' ', sizeof program_state.variable_names);
-    int32_t count = sections.size[kNamesSection];
+    int32_t count = sections.size[kDictNamesSection];
     if (count > kSpecsNameBytes) count = kSpecsNameBytes;
     if (count == 0 || read_file_block(handle, reinterpret_cast<uint8_t*>(program_state.variable_names),
-                                      static_cast<int32_t>(sections.start[kNamesSection]), count) == 0) {
+                                      static_cast<int32_t>(sections.start[kDictNamesSection]), count) == 0) {
       shared_state.variable_count = sections.variables;
       shared_state.case_count = sections.cases;
       program_state.specs_read = 1;

@@ -22,7 +22,6 @@ constexpr int kCasesAt = 8;
 constexpr int kVariablesAt = 12;
 constexpr int kSectionCountAt = 20;
 // Sections the dictionary reads.
-constexpr int kNamesSection = 3;
 constexpr int kCountsSection = 6;
 constexpr int kOffsetsSection = 7;
 
@@ -55,6 +54,11 @@ int read_section(int16_t handle, far_pointer block, int64_t position, int32_t co
   return read_file_block(handle, far_bytes(block), static_cast<int32_t>(position), count);
 }
 
+// A file of no variables has blocks of no bytes.
+void clear_block(far_pointer block, int32_t bytes) {
+  if (bytes > 0) std::memset(far_bytes(block), 0, static_cast<std::size_t>(bytes));
+}
+
 struct dictionary_blocks {
   far_pointer names, label_counts, label_offsets;
 };
@@ -76,10 +80,10 @@ int load_sections(int16_t handle, int64_t file_bytes, const raw_file_sections& s
   if (far_alloc(b.names, kDictNameChars * n) != 0 || far_alloc(b.label_offsets, 4 * n) != 0 ||
       far_alloc(b.label_counts, 2 * n) != 0)
     return dict_memory_overflow;
-  std::memset(far_bytes(b.names), 0, static_cast<std::size_t>(kDictNameChars * n));
-  std::memset(far_bytes(b.label_counts), 0, static_cast<std::size_t>(2 * n));
-  std::memset(far_bytes(b.label_offsets), 0, static_cast<std::size_t>(4 * n));
-  if (read_section(handle, b.names, s.start[kNamesSection], smaller(s.size[kNamesSection], kDictNameChars * n)))
+  clear_block(b.names, kDictNameChars * n);
+  clear_block(b.label_counts, 2 * n);
+  clear_block(b.label_offsets, 4 * n);
+  if (read_section(handle, b.names, s.start[kDictNamesSection], smaller(s.size[kDictNamesSection], kDictNameChars * n)))
     return dict_not_qor_file;
   if (s.count < kLabelSections) return 0;
   if (read_section(handle, b.label_counts, s.start[kCountsSection], smaller(s.size[kCountsSection], 2 * n)) ||

@@ -102,6 +102,23 @@ TEST_F(Dictionary, NamesAreFoundRightAlignedFirstMatchFirst) {
   EXPECT_EQ(variable_number_valid(-3), 0);
 }
 
+TEST_F(Dictionary, TheTokeniserAsksTheDictionary) {
+  // A variable named like a task keyword stays a name where a variable
+  // is expected, and only there.
+  write_data_file(kFile, "kind raw\nvar \"    DESC\"\ncase 1\n");
+  ASSERT_EQ(open_dictionary(kFile), 0);
+  qor_test::set_text({"desc desc"});
+  init_token_source();
+  ASSERT_EQ(next_char(), 0);
+  tokens.expect_variable = 1;
+  ASSERT_EQ(next_token(), 0);
+  EXPECT_EQ(tokens.token_code, tok_name);
+  EXPECT_STREQ(tokens.token_text, "DESC");
+  tokens.expect_variable = 0;
+  ASSERT_EQ(next_token(), 0);
+  EXPECT_NE(tokens.token_code, tok_name);
+}
+
 TEST_F(Dictionary, MatchOfOneStoredName) {
   struct match_case {
     const char* stored;
@@ -189,6 +206,14 @@ TEST_F(Dictionary, AFileWithoutValueLabelsHasNoCodes) {
   EXPECT_EQ(number, 2);
   double code = 0;
   for (int v : {1, 2}) EXPECT_EQ(find_alpha_value(v, "MALE", code), 1);
+
+  // No variables at all: a dictionary that knows nothing.
+  write_data_file(kFile, "kind raw\n");
+  ASSERT_EQ(open_dictionary(kFile), 0);
+  EXPECT_EQ(dictionary_variable_count(), 0);
+  EXPECT_EQ(find_variable("AGE", number), dict_unknown_name);
+  EXPECT_EQ(variable_number_valid(1), 1);
+  EXPECT_EQ(find_alpha_value(1, "MALE", code), 1);
 }
 
 // ---------------------------------------------------------------- the options word
