@@ -8,7 +8,9 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_start.h"
+#include "qpl/dictionary.h"
 #include "qpl/verifier.h"
+#include "qpl/verify_api.h"
 #include "qpl/file_services.h"
 #include "qpl/com_menus.h"
 
@@ -29,6 +31,11 @@ void qor_com_start() {
   alloc_window_save_area();
   flush_input();
   reset_windows();
+  // The verifier checks names against the data dictionary, which the task
+  // table's reset opens on the current data file.
+  init_dictionary();
+  dictionary_hooks = {reset_dictionary,      free_dictionary,           open_dictionary,
+                      variable_number_valid, dictionary_variable_count, find_alpha_value};
   reset_tasks();
 }
 

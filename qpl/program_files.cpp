@@ -221,7 +221,7 @@ void init_program_files() {
   make_dir_mask(dir_mask, mask.c_str());
   std::memcpy(program_state.program_name, dir_mask, strnlen(dir_mask, kNameField - 1));
   program_state.verified = 0;
-  program_state.specs_read = 0;
+  read_specs_header();
 }
 
 int load_program() {
@@ -358,8 +358,6 @@ void save_state_file(int flag) {
   write_file_block(handle, word, kStateFlagAt, 2);
   close_file(handle);
 }
-
-void review_specs() { show_message(msg_not_available); }
 
 void reset_program_files() {
   program_state = program_state_record{};

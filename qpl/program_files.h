@@ -10,6 +10,12 @@
 
 namespace qor {
 
+// The names of the current data file that the editor's F10 review shows:
+// the first 300 variables, 8 characters each.
+constexpr int kSpecsNames = 300;
+constexpr int kSpecsNameChars = 8;
+constexpr int32_t kSpecsNameBytes = kSpecsNames * kSpecsNameChars;
+
 // qor_com's own record.
 struct program_state_record {
   int16_t screen_rows;
@@ -18,6 +24,7 @@ struct program_state_record {
   int16_t verifier_options;       // 1 check Files, 2 check Vars, 4 check Alpha
   int16_t verified;               // 1 after a successful Verify
   int16_t specs_read;             // 1 when the data file's names were read
+  char variable_names[kSpecsNameBytes];  // the data file's names section, blank-padded
 };
 extern program_state_record program_state;
 constexpr int16_t kDefaultVerifierOptions = 7;
@@ -79,7 +86,12 @@ void set_verified();
 void load_state_file();
 void save_state_file(int flag);
 
-// The editor's F10 review of the data file's variables.
+// The current data file's names into the names area, its variable and case
+// counts into the shared state; the specifications flag tells whether they
+// were read.  Silent: a missing or foreign file just leaves the flag at 0.
+void read_specs_header();
+// The editor's F10 and Alt+V: the names area in a window of ten rows, or
+// " This option is not available now." when no names were read.
 void review_specs();
 
 // Tests: the record as at program start (before init_program_files).
