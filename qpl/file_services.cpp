@@ -1,5 +1,7 @@
 #include "qpl/file_services.h"
 
+#include "library/chooser.h"
+
 #include <cstring>
 #include <string>
 
@@ -103,11 +105,22 @@ bool copy_out(const std::string& s, char* out, std::size_t out_size) {
   return true;
 }
 
-// The file chooser is not part of qor_com yet: F1 tells so and editing
-// goes on.
-int review_files(char*) {
-  show_message(msg_not_available);
-  return 0;
+// The library's file list on the field's pattern: 1 when a file was chosen,
+// whose name is then in the field (zero-terminated, 40 characters at most).
+int review_files(char* field) {
+  constexpr int kText = kNameField;  // 40 positions and the marker
+  char text[kText];
+  std::memset(text, ' ', sizeof text);
+  int n = static_cast<int>(strnlen(field, kText - 1));
+  std::memcpy(text, field, static_cast<size_t>(n));
+  int end = n + 1;
+  int result = field_chooser(text, kText, end);
+  if (result != 1) return 0;
+  int length = end - 1 < kText - 1 ? end - 1 : kText - 1;
+  while (length > 0 && text[length - 1] == ' ') --length;
+  std::memset(field, 0, kNameField);
+  std::memcpy(field, text, static_cast<size_t>(length));
+  return 1;
 }
 
 }  // namespace

@@ -201,13 +201,15 @@ TEST_F(ProgramFiles, LoadAsksForTheNameAndExplainsWhatCannotBeOpened) {
   EXPECT_EQ(is_verified(), 0);
 }
 
-TEST_F(ProgramFiles, LoadPromptStartsWithTheMaskAndF1IsNotThereYet) {
-  // The field holds "*.QPL" (empty data path): Enter with a wildcard is the
-  // file review, which is not available; Esc leaves.
-  script_keys(std::string("\r\r") + std::string("\0\x3B", 2) + "\r\x1b");
-  EXPECT_EQ(load_program(), 0);
+TEST_F(ProgramFiles, LoadPromptStartsWithTheMaskAndReviewsTheFiles) {
+  // The field holds "*.QPL" (empty data path): Enter with a wildcard opens
+  // the file list, whose Enter takes the name under the cursor.
+  write_file("ONLY.QPL", "DESC VARS ALL\x1A");
+  script_keys("\r\r");
+  EXPECT_EQ(load_program(), 1);
   EXPECT_TRUE(was_shown("*.QPL"));
-  EXPECT_EQ(qor_test::waits_showing(" This option is not available now."), 2);
+  EXPECT_TRUE(was_shown("ONLY.QPL"));
+  EXPECT_EQ(qor_test::program_name(), "ONLY.QPL");
 }
 
 TEST_F(ProgramFiles, SaveAsKeepsTheOverwrittenFileAsBak) {
