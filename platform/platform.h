@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -159,6 +160,9 @@ void file_close(int16_t handle, int& error);
 // is a seek error and moves nothing.  A full disk is a short write.
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error);
 int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count, int& error);
+// Sets the end of the open handle's file at size bytes (DOS: a write of
+// zero bytes at that position), cutting or extending it.
+void file_truncate(int16_t handle, int32_t size, int& error);
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);
@@ -183,6 +187,14 @@ using CriticalHandler = int (*)(bool disk, int drive, const char* device8, int c
 void set_critical_handler(CriticalHandler handler);
 // Tests: makes the next n transfers on any handle fail as device errors.
 void inject_io_errors(int count);
+
+// ---------------------------------------------------------------- programs
+// Starts the program at path with the argument vector argv (argv[0]
+// included; empty: path alone), never through a shell, and waits for it;
+// the terminal is handed back while it runs.  Result: the exit status (128
+// + n for a child ended by signal n), or -1 with error set (2 not found,
+// 5 access denied, 8 out of memory) when it cannot start.
+int spawn_wait(const std::string& path, const std::vector<std::string>& argv, int& error);
 
 // ---------------------------------------------------------------- printer
 // The BIOS printer (every port 0..7) and the DOS devices PRN and LPT1..LPT3
