@@ -5,7 +5,7 @@
 # files) with the sample data files and QPL programs, and starts the main
 # menu there.  ./run.sh PROGRAM starts one program instead (qor_com, ...).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")" && pwd -P)
 "$here/scripts/setup"
 cmake -S "$here" -B "$here/build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j "$(nproc)" >/dev/null
