@@ -404,6 +404,24 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
   return done;
 }
 
+void file_truncate(int16_t handle, int32_t size, int& error) {
+  if (is_printer_handle(handle)) return;  // a device has no end to set
+  int fd = fd_of(handle);
+  if (fd < 0) {
+    error = kInvalidHandle;
+    return;
+  }
+  if (size < 0) {
+    error = kSeekError;
+    return;
+  }
+  while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (errno == EINTR) continue;
+    error = map_errno(errno, "");
+    return;
+  }
+}
+
 bool file_exists(const std::string& name) {
   if (device_of(name) == device::printer) return true;
   int err = 0;

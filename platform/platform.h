@@ -160,6 +160,9 @@ void file_close(int16_t handle, int& error);
 // is a seek error and moves nothing.  A full disk is a short write.
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error);
 int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count, int& error);
+// Sets the end of the open handle's file at size bytes (DOS: a write of
+// zero bytes at that position), cutting or extending it.
+void file_truncate(int16_t handle, int32_t size, int& error);
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);

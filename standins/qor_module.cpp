@@ -1,0 +1,230 @@
+// qor_module: the analysis-module stand-in, written so that a QPL run can be
+// played end to end.  One program serves every module: the main menu passes
+// the module's letter as the one argument.  It carries the module side of
+// the library, so its start-up reopens a playing stream and takes the task
+// header record; it shows what it was given (the module, the job header, the
+// report style, every key it receives).  F1 asks for a data file; one that
+// cannot be opened sounds the error tone, which during a QPL run reports the
+// failure back to the command language.  It cannot know how deep a real
+// module's menus go, so it leaves at an Esc that the stream does not follow
+// with another Esc.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/macros.h"
+#include "library/messages.h"
+#include "library/module_table.h"
+#include "library/paths.h"
+#include "library/runlink.h"
+#include "library/screen.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/platform.h"
+#include "standins/modules.h"
+
+namespace {
+
+using namespace qor;
+
+constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
+
+// How a received key is shown in the key log.
+struct key_name {
+  int code;  // a character, or 0x100 + the scan code of an extended key
+  const char* name;
+};
+constexpr int kExtended = 0x100;
+const key_name kKeyNames[] = {
+    {13, "<Enter>"},      {27, "<Esc>"},         {8, "<BkSp>"},         {9, "<Tab>"},
+    {32, "<Space>"},      {kExtended + 0x3B, "<F1>"}, {kExtended + 0x3C, "<F2>"}, {kExtended + 0x3D, "<F3>"},
+    {kExtended + 0x3E, "<F4>"}, {kExtended + 0x3F, "<F5>"}, {kExtended + 0x40, "<F6>"}, {kExtended + 0x41, "<F7>"},
+    {kExtended + 0x42, "<F8>"}, {kExtended + 0x43, "<F9>"}, {kExtended + 0x44, "<F10>"}, {kExtended + 0x19, "<Alt+P>"},
+    {kExtended + 0x21, "<Alt+F>"}, {kExtended + 0x47, "<Home>"}, {kExtended + 0x48, "<Up>"}, {kExtended + 0x49, "<PgUp>"},
+    {kExtended + 0x4B, "<Left>"}, {kExtended + 0x4D, "<Right>"}, {kExtended + 0x4F, "<End>"}, {kExtended + 0x50, "<Down>"},
+    {kExtended + 0x51, "<PgDn>"}, {kExtended + 0x52, "<Ins>"}, {kExtended + 0x53, "<Del>"},
+};
+constexpr int kScanF1 = 0x3B;
+
+const char* const kStyleNames[] = {"", "BRIEF", "", "", "LONG"};
+
+// Screen rows.
+constexpr int kHeaderRow = 3, kStyleRow = 5, kRunRow = 6, kDataRow = 7, kLogTitleRow = 9, kLogFirstRow = 10;
+
+const standin::module_entry kUnknownModule = {'?', 0, "QOR_???", "unknown ", "Unknown module"};
+const standin::module_entry* g_module = &kUnknownModule;
+
+int g_log_row = kLogFirstRow, g_log_column = 2;
+
+void put_line(int row, int column, const std::string& text) {
+  put_text_at(row, column, static_cast<int>(text.size() > 79 ? 79 : text.size()), text.c_str());
+}
+
+int last_log_row() { return screen_rows() - 2; }
+
+// Appends one key's text to the log, starting a new row when it does not
+// fit and scrolling the log when the rows are used up.
+void log_key(const std::string& text) {
+  int width = static_cast<int>(text.size());
+  if (g_log_column + width > 80) {
+    g_log_column = 2;
+    ++g_log_row;
+  }
+  if (g_log_row > last_log_row()) {
+    scroll_up(1, kLogFirstRow, 80, last_log_row() - kLogFirstRow + 1);
+    g_log_row = last_log_row();
+  }
+  put_line(g_log_row, g_log_column, text);
+  g_log_column += width;
+}
+
+std::string key_text(int code) {
+  for (const key_name& k : kKeyNames)
+    if (k.code == code) return k.name;
+  if (code >= kExtended) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "<0,%02Xh>", code - kExtended);
+    return hex;
+  }
+  return std::string(1, static_cast<char>(code));
+}
+
+// One key from the key reader, logged: a character, or kExtended + scan.
+int next_key() {
+  for (;;) {
+    int16_t key = 0;
+    int kind = get_key_code(key);
+    if (kind != 1 && key == kConsumedKey) continue;
+    int code = kind == 1 ? kExtended + (key & 0xFF) : key & 0xFF;
+    log_key(key_text(code));
+    return code;
+  }
+}
+
+// True when the stream plays on and its next byte is another Esc: the
+// module's own menus take that one.
+bool stream_goes_on_with_esc() {
+  if (!macro_state.playing) return false;
+  uint8_t next = 0;
+  return seek_and_read(unit_table.handle[kMacroUnit], &next, unit_table.position[kMacroUnit], 1) == 0 &&
+         next == kEsc;
+}
+
+void show_given() {
+  colour_normal();
+  clear_to_bottom(1);
+  colour_reversed();
+  put_line(1, 1, std::string(80, ' '));
+  char title[80];
+  std::snprintf(title, sizeof title, " qor_module %c - %s (%s), analysis-module stand-in ", g_module->letter,
+                g_module->title, g_module->code);
+  put_line(1, 1, title);
+  colour_normal();
+  put_line(kHeaderRow, 2, "Job header:");
+  put_line(kHeaderRow + 1, 2, std::string(shared_state.job_header, 78));
+  int style = shared_state.report_style;
+  char line[80];
+  std::snprintf(line, sizeof line, "Report style: %d %s", style, style >= 1 && style <= 4 ? kStyleNames[style] : "");
+  put_line(kStyleRow, 2, line);
+  bool run = (shared_state.qpl_run_state & 1) != 0;
+  if (macro_state.playing)
+    std::snprintf(line, sizeof line, "%s: %.40s from byte %d", run ? "QPL run" : "Macro",
+                  name_to_asciiz(macro_state.file_name).c_str(), static_cast<int>(unit_table.position[kMacroUnit]));
+  else
+    std::snprintf(line, sizeof line, "%s", run ? "QPL run under way, no stream playing" : "No QPL run");
+  put_line(kRunRow, 2, line);
+  put_line(kDataRow, 2, "Data file: " + name_to_asciiz(shared_state.data_file_name));
+  put_line(kLogTitleRow, 2, "Keys received:");
+  colour_active_keys_inverse();
+  put_line(screen_rows(), 1, std::string(80, ' '));
+  put_line(screen_rows(), 2, "F1 - data file    Esc - leave");
+  colour_normal();
+}
+
+// F1: the data file's name up to Enter (Esc gives up), then its opening.
+void ask_data_file() {
+  std::string name;
+  for (;;) {
+    put_line(kDataRow, 2, std::string(78, ' '));
+    put_line(kDataRow, 2, "Data file: " + name + "_");
+    int code = next_key();
+    if (code == kEsc) {
+      show_given();
+      return;
+    }
+    if (code == kEnter) break;
+    if (code == kBackspace) {
+      if (!name.empty()) name.pop_back();
+    } else if (code < kExtended && code >= 32 && name.size() < static_cast<size_t>(kDataNameMax)) {
+      name += static_cast<char>(code);
+    }
+  }
+  char field[kDataNameField + 1] = {};
+  set_field(field, kDataNameField, name.c_str());
+  bool named = fix_data_file_name(field) == 0;
+  std::string file = name_to_asciiz(field);
+  last_dos_error = 0;
+  int16_t handle = named ? file_open(file.c_str()) : int16_t{-1};
+  put_line(kDataRow, 2, std::string(78, ' '));
+  if (handle > 0 && last_dos_error == 0) {
+    char line[100];
+    std::snprintf(line, sizeof line, "Data file: %.40s opened, %lld bytes", file.c_str(),
+                  static_cast<long long>(plat::file_size(handle)));
+    put_line(kDataRow, 2, line);
+    file_close(handle);
+    std::memcpy(shared_state.data_file_name, field, 40);
+    return;
+  }
+  last_dos_error = 0;
+  put_line(kDataRow, 2, "Data file: " + file + " cannot be opened");
+  // The error tone marks the error; during a QPL run the message's wait
+  // reports it to the command language and the module ends there.
+  beep_times(1);
+  std::string text = " Cannot open data file " + file.substr(0, 40) + " ";
+  show_line_message(text.c_str(), static_cast<int>(text.size()), true);
+}
+
+void module_start() {
+  reset_shared_state();
+  variant.build = side::module;
+  variant.has_xspawn = false;
+  load_matrix_input_data();
+  std::string title = std::string("QOR/PC: ") + g_module->title;
+  set_field(shared_state.program_title, 50, title.c_str());
+  shared_state.program_title_length = static_cast<int16_t>(title.size() > 50 ? 50 : title.size());
+  // The titles' second words: the module's name and code.
+  char lower[25], upper[25];
+  std::snprintf(lower, sizeof lower, "qor/pc: %-8.8s        ", g_module->name8);
+  std::snprintf(upper, sizeof upper, "QOR/PC: %-8.8s        ", g_module->code);
+  std::memcpy(shared_state.module_title_lower, lower, 24);
+  std::memcpy(shared_state.module_title_upper, upper, 24);
+  load_program_table(false);
+  reset_key_reader();
+  interrupt_mode = 1;
+  program_code = static_cast<int16_t>(g_module->number);
+  system_init();
+  alloc_window_save_area();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::init();
+  if (argc > 1) {
+    if (const standin::module_entry* m = standin::module_for_letter(argv[1][0])) g_module = m;
+  }
+  module_start();
+  show_given();
+  for (;;) {
+    int code = next_key();
+    if (code == kExtended + kScanF1) {
+      ask_data_file();
+    } else if (code == kEsc && !stream_goes_on_with_esc()) {
+      break;
+    }
+  }
+  terminate_program(program_code);
+}
