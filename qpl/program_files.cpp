@@ -151,6 +151,11 @@ int read_text_line(char* destination) {
       destination[i] = 0;
       return i;
     }
+    // A lone LF ends a line too: the line end of a text written on Linux.
+    if (b == '\n') {
+      destination[i] = 0;
+      return i;
+    }
     destination[i] = static_cast<char>(b);
   }
 }

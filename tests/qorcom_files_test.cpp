@@ -374,3 +374,12 @@ TEST_F(ProgramFiles, WithoutAStateFileThereIsNoTextAndTheOptionsAreSeven) {
   EXPECT_TRUE(was_shown(" Cannot find file."));
   EXPECT_FALSE(text_present());
 }
+
+TEST_F(ProgramFiles, ALinuxTextWithLineFeedsOnlyReadsAsItsLines) {
+  write_file("UNIX.QPL", "DESC VARS ALL\nSTOP\n");
+  script_keys("UNIX.QPL\r");
+  EXPECT_EQ(load_program(), 1);
+  EXPECT_EQ(text_line_count(), 3);  // the last line end gives an empty last line
+  EXPECT_EQ(std::string(program_text[0].chars, program_text[0].length), "DESC VARS ALL");
+  EXPECT_EQ(std::string(program_text[1].chars, program_text[1].length), "STOP");
+}
