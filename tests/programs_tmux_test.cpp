@@ -73,6 +73,38 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
   }
 }
 
+// qor_com on a real terminal: a program typed in the editor, verified, and
+// saved on the way out.
+TEST(QorComOnATerminal, EditVerifyAndSaveAProgram) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  Tmux t;
+  ASSERT_TRUE(t.start_shell(program_command("qor_com"), 80, 25, {}, dir.path()));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_TRUE(t.text("c"));
+  ASSERT_TRUE(t.wait_for("Noname")) << t.last_screen();
+  ASSERT_TRUE(t.text("DESC VARS ALL"));
+  ASSERT_TRUE(t.wait_for("Column:14")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("v - Verify")) << t.last_screen();
+  ASSERT_TRUE(t.text("v"));
+  ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("O.K. No errors detected.", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("Program not saved. Save?")) << t.last_screen();
+  ASSERT_TRUE(t.text("y"));
+  ASSERT_TRUE(t.text("T1"));
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("O.K. Program saved.")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
+  EXPECT_EQ(qor_test::read_file(dir.path() + "/T1.QPL"), "DESC VARS ALL\x1A");
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, ProgramsOnATerminal, ::testing::Values("qor_com", "qor_mat", "qor_adv", "qor_cus"));
 
 }  // namespace
