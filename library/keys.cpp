@@ -15,6 +15,7 @@
 #include "library/chooser.h"
 #include "library/menus.h"
 #include "library/options.h"
+#include "library/progress.h"
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
@@ -482,6 +483,7 @@ int check_interrupt() {
   }
   if (module_side()) {
     if (!ask_message_as_question(5)) return 0;
+    progress_finish();  // an open progress bar goes with the stopped action
     interrupt_mode = 1;
     return 1;
   }
