@@ -17,6 +17,7 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -33,18 +34,10 @@ void fresh_library() {
 }  // namespace
 
 namespace {
-std::string g_dir;
-void remove_dir() { std::filesystem::remove_all(g_dir); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
-  plat::set_out_of_keys_hook(answer_enter);
-  // The reading and writing work in a directory of their own.
-  char dir[] = "/tmp/qf.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  g_dir = dir;
-  std::atexit(remove_dir);
+  fuzz_support::start(answer_enter);
   return 0;
 }
 

@@ -17,14 +17,13 @@
 #include "matrix/datafile.h"
 #include "matrix/datafile_open.h"
 #include "platform/platform.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 // Every message and key wait is answered with Enter.
 void answer_enter() { plat::key_push(0x1C0D); }
 
-std::string g_dir;
-void remove_dir() { std::filesystem::remove_all(g_dir); }
 
 // Room for sections 1..9 of a file of 100 variables of 8 bytes, each buffer
 // exactly that big, so a read past it is caught by the sanitizer.
@@ -45,12 +44,7 @@ constexpr mode kModes[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
-  plat::set_out_of_keys_hook(answer_enter);
-  char dir[] = "/tmp/qd.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  g_dir = dir;
-  std::atexit(remove_dir);
+  fuzz_support::start(answer_enter);
   return 0;
 }
 

@@ -17,8 +17,11 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
+#include "fuzz/fuzz_support.h"
 #include "qpl/dictionary.h"
-#include "qpl/editor_api.h"
+#include "qpl/editor.h"
+#include "qpl/editor_blocks.h"
+#include "qpl/editor_help.h"
 #include "qpl/program_files.h"
 
 namespace {
@@ -26,20 +29,13 @@ namespace {
 // Every notice, and the review, is answered with Esc.
 void answer_keys() { plat::key_push(0x011B); }
 
-std::string g_dir;
-void remove_dir() { std::filesystem::remove_all(g_dir); }
 
 constexpr char kFile[] = "in.QOR";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
-  plat::set_out_of_keys_hook(answer_keys);
-  char dir[] = "/tmp/qd.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  g_dir = dir;
-  std::atexit(remove_dir);
+  fuzz_support::start(answer_keys);
   return 0;
 }
 

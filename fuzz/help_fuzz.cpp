@@ -15,11 +15,10 @@
 #include "library/windows.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-std::string g_dir;
-void remove_dir() { std::filesystem::remove_all(g_dir); }
 
 // Whenever keys run out, Esc ends the viewer.
 void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
@@ -37,12 +36,7 @@ void write(const char* name, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
-  plat::set_out_of_keys_hook(answer_esc);
-  char dir[] = "/tmp/qh.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  g_dir = dir;
-  std::atexit(remove_dir);
+  fuzz_support::start(answer_esc);
   return 0;
 }
 

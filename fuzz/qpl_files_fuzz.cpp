@@ -16,6 +16,7 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
+#include "fuzz/fuzz_support.h"
 #include "qpl/com_menus.h"
 #include "qpl/editor.h"
 #include "qpl/editor_help.h"
@@ -26,8 +27,6 @@ namespace {
 // Every notice is answered with Enter.
 void answer_enter() { plat::key_push(0x1C0D); }
 
-std::string g_dir;
-void remove_dir() { std::filesystem::remove_all(g_dir); }
 
 void put(const char* name, const uint8_t* data, size_t size) {
   if (FILE* f = std::fopen(name, "wb")) {
@@ -57,12 +56,7 @@ int load(const char* name, int32_t buffer_size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
-  plat::set_out_of_keys_hook(answer_enter);
-  char dir[] = "/tmp/qf.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  g_dir = dir;
-  std::atexit(remove_dir);
+  fuzz_support::start(answer_enter);
   return 0;
 }
 
