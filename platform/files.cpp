@@ -322,20 +322,30 @@ void file_close(int16_t handle, int& error) {
   g_fds[handle - kFirstHandle] = -1;
 }
 
+namespace {
+// The descriptor behind a file handle for a transfer at position, or -1
+// with the DOS error set (a negative position is a seek error).
+int transfer_fd(int16_t handle, int32_t position, int& error) {
+  int fd = fd_of(handle);
+  if (fd < 0) {
+    error = kInvalidHandle;
+    return -1;
+  }
+  if (position < 0) {
+    error = kSeekError;
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, int& error) {
   if (is_printer_handle(handle)) {
     error = kAccessDenied;  // the printer gives nothing back
     return 0;
   }
-  int fd = fd_of(handle);
-  if (fd < 0) {
-    error = kInvalidHandle;
-    return 0;
-  }
-  if (position < 0) {
-    error = kSeekError;
-    return 0;
-  }
+  int fd = transfer_fd(handle, position, error);
+  if (fd < 0) return 0;
   int done = 0;
   while (done < count) {
     ssize_t n = ::pread(fd, buffer + done, static_cast<size_t>(count - done), static_cast<off_t>(position) + done);
@@ -372,15 +382,8 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
     }
     return done;
   }
-  int fd = fd_of(handle);
-  if (fd < 0) {
-    error = kInvalidHandle;
-    return 0;
-  }
-  if (position < 0) {
-    error = kSeekError;
-    return 0;
-  }
+  int fd = transfer_fd(handle, position, error);
+  if (fd < 0) return 0;
   int done = 0;
   while (done < count) {
     ssize_t n = g_injected_io_errors ? -1
