@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/bindings.h"
+#include "library/bytes.h"
 #include "library/dos.h"
 #include "library/keys.h"
 #include "library/messages.h"
@@ -452,10 +453,6 @@ constexpr int kReviewMinimumBytes = 3840;
 constexpr int kReviewReserveBytes = 2840;
 constexpr int kLabelEntryBytes = 14;
 
-int32_t get_le32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The value in the field's text: 0 parsed, else the column where the parse
 // stopped (1-based); too_large when an integer does not fit.

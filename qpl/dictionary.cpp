@@ -1,5 +1,7 @@
 #include "qpl/dictionary.h"
 
+#include "library/bytes.h"
+
 #include <cstring>
 
 #include "library/dos.h"
@@ -25,22 +27,16 @@ constexpr int kSectionCountAt = 20;
 constexpr int kCountsSection = 6;
 constexpr int kOffsetsSection = 7;
 
-int16_t le16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-int32_t le32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-uint32_t le32u(const uint8_t* p) { return static_cast<uint32_t>(le32(p)); }
 
 // The offsets of the sections from a header already checked: section k
 // starts where section k - 1 ends, an absent section takes no bytes.
 void lay_out_sections(const uint8_t* header, raw_file_sections& out) {
-  out.variables = le16(header + kVariablesAt);
-  out.count = static_cast<int16_t>(le32(header + kSectionCountAt));
-  out.cases = le32(header + kCasesAt);
+  out.variables = get_le16(header + kVariablesAt);
+  out.count = static_cast<int16_t>(get_le32(header + kSectionCountAt));
+  out.cases = get_le32(header + kCasesAt);
   out.start[1] = kDictFixedHeaderBytes + 2 * out.count;
   for (int k = 1; k <= kDictSections; ++k) {
-    int16_t stored = k <= out.count ? le16(header + kDictFixedHeaderBytes + 2 * (k - 1)) : 0;
+    int16_t stored = k <= out.count ? get_le16(header + kDictFixedHeaderBytes + 2 * (k - 1)) : 0;
     out.size[k] = stored > 0 ? stored : 0;
     out.start[k + 1] = out.start[k] + out.size[k];
   }
@@ -92,7 +88,7 @@ int load_sections(int16_t handle, int64_t file_bytes, const raw_file_sections& s
   return 0;
 }
 
-int16_t loaded_variables() { return le16(data_dictionary.header + kVariablesAt); }
+int16_t loaded_variables() { return get_le16(data_dictionary.header + kVariablesAt); }
 
 int fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
@@ -103,10 +99,10 @@ int fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 int decode_raw_header(uint8_t* header40, int64_t file_bytes, raw_file_sections& out) {
   out = raw_file_sections{};
   if (file_bytes < kDictHeaderBytes) return dict_not_qor_file;
-  if (std::memcmp(header40, kDataFileMagic, 4) != 0 || le32(header40 + kTypeAt) != kRawDataType)
+  if (std::memcmp(header40, kDataFileMagic, 4) != 0 || get_le32(header40 + kTypeAt) != kRawDataType)
     return dict_not_qor_file;
-  const int32_t count = le32(header40 + kSectionCountAt);
-  if (count < 1 || count > kDictSections || le16(header40 + kVariablesAt) < 0) return dict_not_qor_file;
+  const int32_t count = get_le32(header40 + kSectionCountAt);
+  if (count < 1 || count > kDictSections || get_le16(header40 + kVariablesAt) < 0) return dict_not_qor_file;
   // Past the size table the 40 bytes are section 1, not sizes.
   std::memset(header40 + kDictFixedHeaderBytes + 2 * count, 0,
               static_cast<std::size_t>(2 * (kDictSections - count)));
@@ -222,15 +218,15 @@ int find_alpha_value(int variable, const char* text, double& code) {
   const uint8_t* offsets = far_bytes(data_dictionary.label_offsets);
   if (s.count < kLabelSections || variable < 1 || variable > s.variables || counts == nullptr || offsets == nullptr)
     return kAlphaNotFound;
-  const int16_t labels = le16(counts + 2 * (variable - 1));
+  const int16_t labels = get_le16(counts + 2 * (variable - 1));
   const std::size_t length = strnlen(text, kDictNameChars + 1);
   if (labels < 1 || length < 1 || length > static_cast<std::size_t>(kDictNameChars)) return kAlphaNotFound;
 
   // Area B follows the sections and area A; the variable's labels lie at
   // its offset from there, and all of them must lie inside the file.
-  const int32_t area_a = le32(data_dictionary.file_info);
+  const int32_t area_a = get_le32(data_dictionary.file_info);
   const int64_t position =
-      s.start[kDictSections + 1] + (area_a > 0 ? area_a : 0) + le32(offsets + 4 * (variable - 1));
+      s.start[kDictSections + 1] + (area_a > 0 ? area_a : 0) + get_le32(offsets + 4 * (variable - 1));
   const int32_t bytes = labels * kLabelEntryBytes;
   if (position < 0 || position + bytes > file_size(data_dictionary.file_handle)) return kAlphaNotFound;
 
@@ -245,7 +241,7 @@ int find_alpha_value(int variable, const char* text, double& code) {
     for (int16_t i = 0; i < labels; ++i) {
       const uint8_t* entry = entries + static_cast<std::ptrdiff_t>(i) * kLabelEntryBytes;
       if (compare_alpha_value(entry, key) == 0) {
-        code = widen_real4(le32u(entry));
+        code = widen_real4(get_le32u(entry));
         result = 0;
         break;
       }

@@ -1,5 +1,7 @@
 #include "qpl/program_files.h"
 
+#include "library/bytes.h"
+
 #include <cstring>
 #include <string>
 
@@ -35,13 +37,6 @@ constexpr int32_t kStateFlagAt = 84;
 // leaves the text in the editor as it was.
 editor_line g_staging[kEditorLineLimit];
 
-void put_le16(uint8_t* p, int16_t v) {
-  auto u = static_cast<uint16_t>(v);
-  p[0] = static_cast<uint8_t>(u & 0xFF);
-  p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-int16_t get_le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
 // Takes the next byte of the file: 0, or 1 when a refill failed.
 int next_byte(uint8_t& b) {
