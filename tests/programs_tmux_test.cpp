@@ -91,8 +91,8 @@ TEST(QorComOnATerminal, EditVerifyAndSaveAProgram) {
   ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Enter"}));
   ASSERT_TRUE(t.wait_for("O.K. No errors detected.", 5000, false)) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.keys({"Escape"}));
+  // Esc in a pull-down leaves qor_com, which asks about the unsaved text.
+  ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("Program not saved. Save?")) << t.last_screen();
   ASSERT_TRUE(t.text("y"));
