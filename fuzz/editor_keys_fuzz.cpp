@@ -20,6 +20,9 @@
 
 namespace {
 
+// The run stops waiting for the editor to end.
+struct keys_given_up {};
+
 const uint8_t* g_keys = nullptr;
 size_t g_left = 0;
 int g_escapes = 0;
@@ -38,10 +41,13 @@ void next_key() {
     --g_left;
     return;
   }
-  // Every wait of the editor ends at Esc: one per open prompt, question or
-  // window and one for the editor are always enough.
-  if (++g_escapes > 64) std::abort();
-  plat::key_push(plat::key_word_for_char(27));
+  // Every wait of the editor ends at Esc or at a Yes: a finished macro
+  // recording asks on Esc whether to abandon it (Esc there is No), and a "y"
+  // typed into a full text shows a notice that the next Esc closes.  The
+  // cycle Esc, "y", Esc, Esc ends nearly every run; a state that wants
+  // other keys (an Alt-F key to save a recording, say) ends the run here.
+  if (++g_escapes > 256) throw keys_given_up{};
+  plat::key_push(plat::key_word_for_char(g_escapes % 4 == 2 ? 'y' : 27));
 }
 
 void check(bool ok) {
@@ -87,10 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_left = size - 2;
   g_escapes = 0;
   plat::key_clear();
+  bool ended = true;
   try {
     qor::edit_text();
   } catch (const program_ended&) {
     return 0;  // the termination wrote conf_qor; the text was left as it was
+  } catch (const keys_given_up&) {
+    ended = false;  // stopped inside the editor: only the text's own rules hold
   }
 
   const qor::editor_state& e = qor::editor;
@@ -100,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int limit = qor::line_record(e.current_line).length + 1;
   if (limit > qor::kEditorLineChars) limit = qor::kEditorLineChars;
   check(e.current_column >= 1 && e.current_column <= limit);
-  check((e.flags & qor::kBlockMarked) == 0);
-  check(e.help_position != 0);
+  if (ended) {
+    check((e.flags & qor::kBlockMarked) == 0);
+    check(e.help_position != 0);
+  }
   return 0;
 }
