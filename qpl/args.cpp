@@ -1,7 +1,10 @@
 #include "qpl/args.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "library/numbers.h"
@@ -463,8 +466,22 @@ int code_count(const group_entry& entry) { return entry.code_count; }
 
 // ---------------------------------------------------------------- emitters
 
+bool reserve_keys(key_buffer& keys, int32_t more) {
+  if (keys.position < 0 || more < 0) return false;
+  if (keys.bytes != nullptr && more <= keys.capacity - keys.position) return true;
+  if (!keys.growable || more > INT32_MAX - keys.position) return false;
+  const int32_t wanted = keys.position + more;
+  int32_t size = keys.capacity > 0 ? keys.capacity : 256;
+  while (size < wanted) size = size > INT32_MAX / 2 ? wanted : size * 2;
+  void* grown = std::realloc(keys.bytes, static_cast<std::size_t>(size));
+  if (grown == nullptr) return false;
+  keys.bytes = static_cast<uint8_t*>(grown);
+  keys.capacity = size;
+  return true;
+}
+
 void put_key(key_buffer& keys, uint8_t key) {
-  if (keys.bytes != nullptr && keys.position >= 0 && keys.position < keys.capacity)
+  if (reserve_keys(keys, 1))
     keys.bytes[keys.position++] = key;
   else
     keys.overflow = true;

@@ -113,13 +113,19 @@ int code_count(const group_entry& entry);
 
 // ---------------------------------------------------------------- emitters
 // Keys being assembled for one task.  Nothing is ever written past the
-// capacity: a key that does not fit sets `overflow` and is dropped.
+// capacity: a key that does not fit sets `overflow` and is dropped, unless
+// the buffer is growable: its bytes then come from std::malloc and are
+// enlarged (std::realloc) as keys arrive, and `overflow` only tells that the
+// memory ran out.  The owner of a growable buffer frees its bytes.
 struct key_buffer {
   uint8_t* bytes;
   int32_t capacity;
   int32_t position;  // bytes in use
   bool overflow;
+  bool growable = false;
 };
+// Makes room for `more` keys after the position: true when they fit.
+bool reserve_keys(key_buffer& keys, int32_t more);
 constexpr uint8_t kKeyEnter = 13;
 constexpr uint8_t kKeyEsc = 27;
 

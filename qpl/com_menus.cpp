@@ -23,6 +23,7 @@
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"
 #include "qpl/editor_help.h"
+#include "qpl/executor.h"
 #include "qpl/file_services.h"
 #include "library/menus.h"
 #include "qpl/program_files.h"
@@ -188,8 +189,7 @@ int commands_action(int item, bool& closed) {
         show_message(msg_cannot_execute);
         return kStay;
       }
-      // The executor is not part of qor_com yet.
-      show_message(msg_not_available);
+      execute_program();
       return kStay;
   }
 }

@@ -336,27 +336,30 @@ void load_state_file() {
   close_handle(program);
 }
 
-void save_state_file(int flag) {
-  if (!text_present()) return;
+int save_state_file(int flag) {
+  if (!text_present()) return 0;
   if (text_saved()) flag = 0;
   int16_t handle = file_create(kStateFileName);
   if (handle == -1 || last_dos_error) {
     last_dos_error = 0;
     close_file(handle);
-    return;
+    return 1;
   }
   uint8_t word[2];
-  write_file_block(handle, reinterpret_cast<const uint8_t*>(program_state.program_name), kStateNameAt, kNameField);
+  bool failed =
+      write_file_block(handle, reinterpret_cast<const uint8_t*>(program_state.program_name), kStateNameAt, kNameField) != 0;
   put_le16(word, program_state.verifier_options);
-  write_file_block(handle, word, kStateOptionsAt, 2);
+  failed = failed || write_file_block(handle, word, kStateOptionsAt, 2) != 0;
   char tmp[kNameField] = {};
   set_default_extension(program_state.program_name, kRunCopyExtension, tmp, sizeof tmp, true);
   std::memcpy(program_state.tmp_name, tmp, kNameField);
-  write_file_block(handle, reinterpret_cast<const uint8_t*>(program_state.tmp_name), kStateTmpAt, kNameField);
+  failed = failed ||
+           write_file_block(handle, reinterpret_cast<const uint8_t*>(program_state.tmp_name), kStateTmpAt, kNameField) != 0;
   clear_block();
   put_le16(word, static_cast<int16_t>(flag));
-  write_file_block(handle, word, kStateFlagAt, 2);
+  failed = failed || write_file_block(handle, word, kStateFlagAt, 2) != 0;
   close_file(handle);
+  return failed ? 2 : 0;
 }
 
 void reset_program_files() {

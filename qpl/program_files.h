@@ -84,7 +84,9 @@ int16_t is_verified();
 void set_verified();
 
 void load_state_file();
-void save_state_file(int flag);
+// 0 written (or no text to record), 1 the file could not be created (no
+// message), 2 a write failed (its message shown).
+int save_state_file(int flag);
 
 // The current data file's names into the names area, its variable and case
 // counts into the shared state; the specifications flag tells whether they

@@ -4,6 +4,7 @@
 
 #include "qpl/keywords.h"
 #include "qpl/tr_basic.h"
+#include "qpl/tr_macro.h"
 
 namespace qor {
 
@@ -51,11 +52,11 @@ void release_task_record(task_record* task) {
 // BOXWHISKERSPLOT style 2).
 constexpr task_kind task_kinds[kTaskCodeCount] = {
     // basic statistics
-    {kw_descriptives, parse_descriptives, nullptr, 'b', 2, 1, 0},
-    {kw_correlation, parse_correlation, nullptr, 'b', 3, 1, 0},
-    {kw_tpairs, parse_tpairs, nullptr, 'b', 3, 0, 0},
-    {kw_ttest, parse_ttest, nullptr, 'b', 2, 1, 0},
-    {kw_breakdown, parse_breakdown, nullptr, 'b', 5, 0, 0},
+    {kw_descriptives, parse_descriptives, keys_descriptives, 'b', 2, 1, 0},
+    {kw_correlation, parse_correlation, keys_correlation, 'b', 3, 1, 0},
+    {kw_tpairs, parse_tpairs, keys_tpairs, 'b', 3, 0, 0},
+    {kw_ttest, parse_ttest, keys_ttest, 'b', 2, 1, 0},
+    {kw_breakdown, parse_breakdown, keys_breakdown, 'b', 5, 0, 0},
     // data management: the module's options panel takes their settings
     {kw_import, nullptr, nullptr, 'd', 1, 0, 0},
     {kw_export, nullptr, nullptr, 'd', 1, 0, 0},
@@ -131,7 +132,7 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_discriminant, nullptr, nullptr, 'i', kEscByGenerator, 0, 0},
     {kw_mdscaling, nullptr, nullptr, 'm', kEscByGenerator, 0, 0},
     // MACRO
-    {kw_macro, nullptr, nullptr, '?', 0, 1, 0},
+    {kw_macro, parse_macro, keys_macro, '?', 0, 1, 0},
     // graphs
     {kw_histogram, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},
     {kw_scatterplot, nullptr, nullptr, 'g', kEscByGenerator, 0, 0},

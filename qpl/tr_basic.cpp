@@ -1,6 +1,7 @@
 #include "qpl/tr_basic.h"
 
 #include "qpl/args.h"
+#include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -110,6 +111,93 @@ int parse_breakdown(task_record& task) {
   if (int r = parse_variable_list(task, 0)) return r;
   const int maximums[kTaskLists] = {0, kBreakdownGroupsMax};
   return check_list_lengths(task, 2, maximums);
+}
+
+// ---------------------------------------------------------------- generators
+
+namespace {
+
+constexpr uint8_t kLineFeed = 10;
+
+void keys_list(const list_descriptor& list, key_buffer& keys) {
+  keys_variable_list(list.kind, list.items, list.count, keys);
+}
+
+// The module's print request: "p", Enter while the output is on.
+void keys_print(key_buffer& keys) {
+  if (!output_is_on()) return;
+  put_key(keys, 'p');
+  put_key(keys, kKeyEnter);
+}
+
+// CORRELATION and TPAIRS: the task letter, "q" or the task letter again for
+// a BY list, the lists, PAIRWISE and the second task word's letter, Enter.
+void keys_matrix_start(const task_record& task, char letter, key_buffer& keys) {
+  const bool by = task.lists[1].kind != list_none;
+  put_key(keys, static_cast<uint8_t>(letter));
+  put_key(keys, by ? static_cast<uint8_t>(letter) : 'q');
+  keys_list(task.lists[0], keys);
+  if (by) keys_list(task.lists[1], keys);
+  if (task.task_words[0] == 1) put_key(keys, 'd');
+  if (task.task_words[1] == 1) put_key(keys, 'p');
+  put_key(keys, kKeyEnter);
+  keys_output_file(task, keys);
+}
+
+constexpr int16_t kCorrelationStandard = 1;
+constexpr int16_t kCorrelationExtended = 3;
+constexpr int16_t kTpairsStandard = 2;
+
+}  // namespace
+
+void keys_descriptives(const task_record& task, key_buffer& keys, generator_call&) {
+  put_key(keys, 'd');
+  keys_list(task.lists[0], keys);
+  put_key(keys, kKeyEnter);
+  keys_output_file(task, keys);
+  keys_print(keys);
+}
+
+void keys_correlation(const task_record& task, key_buffer& keys, generator_call&) {
+  keys_matrix_start(task, 'c', keys);
+  put_key(keys, task.task_words[2] == kCorrelationExtended ? 'e' : 'c');
+  put_key(keys, kKeyEnter);
+  if (task.task_words[2] == kCorrelationStandard) keys_extended(stream_f8, keys);
+  keys_print(keys);
+}
+
+void keys_tpairs(const task_record& task, key_buffer& keys, generator_call&) {
+  keys_matrix_start(task, 't', keys);
+  if (task.task_words[2] == kTpairsStandard) keys_extended(stream_f8, keys);
+  keys_print(keys);
+}
+
+void keys_ttest(const task_record& task, key_buffer& keys, generator_call&) {
+  const group_entry& group = task.groups[0];
+  put_key(keys, 'i');
+  put_key(keys, 'i');
+  keys_integer(group.variable, keys);
+  const int16_t first = group.codes != nullptr ? group.codes[0] : 0;
+  const int16_t second = group.codes != nullptr ? group.codes[1] : 0;
+  put_key(keys, 'a');
+  keys_real(first, keys);
+  put_key(keys, 'b');
+  keys_real(second, keys);
+  put_key(keys, 'q');
+  keys_list(task.lists[0], keys);
+  if (task.task_words[0] == 1) put_key(keys, 'd');
+  put_key(keys, kKeyEnter);
+  keys_output_file(task, keys);
+  keys_print(keys);
+}
+
+void keys_breakdown(const task_record& task, key_buffer& keys, generator_call&) {
+  put_key(keys, 'b');
+  keys_output_file(task, keys);
+  keys_list(task.lists[1], keys);
+  keys_list(task.lists[0], keys);
+  if (output_is_on()) put_key(keys, kLineFeed);
+  put_key(keys, kKeyEnter);
 }
 
 }  // namespace qor

@@ -23,4 +23,12 @@ int parse_tpairs(task_record& task);
 int parse_ttest(task_record& task);
 int parse_breakdown(task_record& task);
 
+// Their generators: the keys that drive the basic-statistics module, after
+// the executor's module letter and settings keys.
+void keys_descriptives(const task_record& task, key_buffer& keys, generator_call& call);
+void keys_correlation(const task_record& task, key_buffer& keys, generator_call& call);
+void keys_tpairs(const task_record& task, key_buffer& keys, generator_call& call);
+void keys_ttest(const task_record& task, key_buffer& keys, generator_call& call);
+void keys_breakdown(const task_record& task, key_buffer& keys, generator_call& call);
+
 }  // namespace qor

@@ -179,18 +179,14 @@ TEST_F(ComMenus, ExecuteNeedsAVerifiedProgramStartedByTheMainMenu) {
   EXPECT_TRUE(was_shown(" O.K. No errors detected."));
   EXPECT_EQ(pull_down_item[menu_commands], 3);
 
-  struct {
-    int16_t from_main_menu;
-    const char* message;
-  } cases[] = {{0, " Cannot execute any programs. Run QOR:"}, {1, " This option is not available now."}};
-  for (const auto& c : cases) {
-    qor_test::set_text({"DESC VARS ALL"});
-    set_verified();
-    shared_state.from_main_menu = c.from_main_menu;
-    script_keys("x\r\x1b");
-    EXPECT_EQ(commands_menu(true), menu_leave);
-    EXPECT_TRUE(was_shown(c.message));
-  }
+  qor_test::set_text({"DESC VARS ALL"});
+  set_verified();
+  shared_state.from_main_menu = 0;
+  script_keys("x\r\x1b");
+  EXPECT_EQ(commands_menu(true), menu_leave);
+  EXPECT_TRUE(was_shown(" Cannot execute any programs. Run QOR:"));
+  EXPECT_FALSE(qor_test::file_present("QOR.mac"));
+  EXPECT_EQ(shared_state.qpl_run_state, 0);
 }
 
 TEST_F(ComMenus, AFailedRunShowsItsNoticeAndTheLastScreen) {

@@ -544,9 +544,10 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
   int parsers = 0;
   for (const task_kind& k : task_kinds) {
     if (k.parser) ++parsers;
-    EXPECT_EQ(k.generator, nullptr) << "no generator yet";
+    // A task that verifies can also be executed.
+    EXPECT_EQ(k.generator != nullptr, k.parser != nullptr) << k.code;
   }
-  EXPECT_EQ(parsers, 5);
+  EXPECT_EQ(parsers, 6);
 }
 
 // ---------------------------------------------------------------- the screen
