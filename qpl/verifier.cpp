@@ -246,6 +246,9 @@ const option_row* option_of_current() {
 
 void reset_tasks() {
   task_table.stop_flag = 0;
+  // Records still held go back first (none at a program's start), so an
+  // empty table never loses its memory.
+  for (int i = 0; i < task_table.task_count && i < kTaskSlots; ++i) release_task_record(task_table.tasks[i]);
   task_table.task_count = 0;
   for (task_record*& task : task_table.tasks) task = nullptr;
   dictionary_hooks.reset_dictionary();
