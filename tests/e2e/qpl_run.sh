@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A QPL program run end to end, headless: the main-menu stand-in starts
+# qor_com, which loads, verifies and executes a sample program; the stream
+# drives the module stand-in and brings qor_com back; then a run whose
+# module fails comes back with the failure.
+set -u
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+fails=0
+root=$(mktemp -d /tmp/qq.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+mkdir "$root/p" "$root/w"
+for p in qor_com qor_mat qor_adv qor_cus standins/qor standins/qor_module standins/qor_tv; do
+  cp "$build/$p" "$root/p/"
+done
+cd "$root/w"
+for s in "$source_dir"/data/samples/*.txt; do
+  "$build/tools/qorfix" "$s" "$(basename "$s" .txt | tr '[:lower:]' '[:upper:]').QOR"
+done
+cp "$source_dir"/data/samples/*.QPL .
+
+check() {  # description, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: expected '$2', got '$3'"; fails=$((fails + 1)); fi
+}
+word() { sed -n 5p conf_qor | cut -c$(( ($1 - 1) * 5 + 1 ))-$(( $1 * 5 )) | tr -d ' '; }
+run() {  # keys
+  printf "$1" > keys
+  QOR="$root/p" PATH=/usr/bin:/bin QOR_KEYS=keys QOR_SCREEN=screen timeout 60 "$root/p/qor"
+}
+
+# 4 starts qor_com; Load CARS.QPL; Esc leaves the editor; Verify, its
+# notice; eXecute.  The stream plays through the module stand-in and ends
+# with "4": qor_com again, where Esc leaves, and Esc leaves the menu.
+run '4lCARS.QPL\r\033v\rx\033\033'
+check "the run ends in the main menu" 0 $?
+check "qor_com was the last program" 27 "$(word 13)"
+check "the run state is cleared" 0 "$(word 8)"
+check "the stream ends with the key of qor_com" 34 "$(tail -c 1 "$root/p/QOR.mac" | od -An -tx1 | tr -d ' ')"
+check "the stream starts with Esc and the module's letter" "1b62" "$(head -c 2 "$root/p/QOR.mac" | od -An -tx1 | tr -d ' ')"
+grep -q "Last program: exit status 211, last exit value 27" screen
+check "the menu shows qor_com's end" 0 $?
+
+# A module that fails: the data file CLASSES.QOR is gone by the time the
+# module wants it (removed through Other/DOS command after Verify).
+cp CLASSES.QOR KEEP.QOR
+run '4lCLASSES.QPL\r\033v\r\000\030d'"rm CLASSES.QOR"'\r\r\000\056x\r\r\033\033'
+check "the failed run ends in the main menu" 0 $?
+test -s '~qor.scr'
+check "the failing module saved its screen" 0 $?
+check "qor_com cleared the run state" 0 "$(word 8)"
+
+[ $fails -eq 0 ]
