@@ -338,22 +338,30 @@ void macro_start_playback(int n) {
   set_digits(n);
   char name[kUnitNameMax + 1];
   bool opened = saved_macro_name(name, sizeof name, n, ".mac");
-  if (opened) {
-    set_field(macro_state.file_name, 41, name);
-    unit_open(kMacroUnit, macro_state.file_name);
-    opened = unit_table.handle[kMacroUnit] > 0;
-  }
-  last_dos_error = 0;
-  if (!opened) {
+  char name40[41];
+  if (opened) set_field(name40, 41, name);
+  if (!opened || !macro_play_file(name40)) {
     notice(numbered_text(" Macro qorAlt", ".mac not found "));
     blank_file_name();
-    return;
   }
+}
+
+bool macro_play_file(const char* name40) {
+  last_dos_error = 0;
+  unit_open(kMacroUnit, name40);
+  bool opened = last_dos_error == 0 && unit_table.handle[kMacroUnit] > 0;
+  last_dos_error = 0;
+  if (!opened) return false;
+  unit_table.position[kMacroUnit] = 0;
+  std::memcpy(macro_state.file_name, name40, 40);
+  macro_state.file_name[40] = ' ';
+  macro_state.ready = 1;
   macro_state.playing = 1;
   macro_state.in_comment = 0;
   macro_state.previous_was_zero = 0;
   macro_state.recording = 0;
   macro_state.recording_finished = 0;
+  return true;
 }
 
 int macro_next_byte(uint8_t& byte) {

@@ -35,6 +35,10 @@ bool saved_macro_name(char* out, int out_size, int n, const char* extension);
 void macro_toggle_recording();
 // Alt-F1..Alt-F10 while idle: starts playing macro n (1..10).
 void macro_start_playback(int n);
+// Starts playing the macro file of the 40-character name (blank-padded) on
+// unit 9 from its first byte; any recording ends.  False when it cannot be
+// opened (nothing changes then).
+bool macro_play_file(const char* name40);
 // The next byte of the playing macro: 0 a byte; 1 the playback stopped (the
 // reader goes on with the keyboard).
 int macro_next_byte(uint8_t& byte);

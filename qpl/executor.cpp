@@ -335,20 +335,7 @@ int start_macro(const char* path) {
   std::memset(name40, ' ', 40);
   name40[40] = 0;
   std::memcpy(name40, path, strnlen(path, 40));
-  last_dos_error = 0;
-  unit_open(kMacroUnit, name40);
-  if (last_dos_error != 0 || unit_table.handle[kMacroUnit] <= 0) {
-    last_dos_error = 0;
-    return 1;
-  }
-  unit_table.position[kMacroUnit] = 0;
-  macro_state.ready = 1;
-  macro_state.playing = 1;
-  macro_state.in_comment = 0;
-  macro_state.previous_was_zero = 0;
-  macro_state.recording = 0;
-  macro_state.recording_finished = 0;
-  std::memcpy(macro_state.file_name, name40, 41);
+  if (!macro_play_file(name40)) return 1;
   shared_state.qpl_run_state = 1;
   return 0;
 }

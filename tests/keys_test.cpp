@@ -19,29 +19,14 @@
 using namespace qor;
 using qor_test::keys_ran_out;
 using qor_test::process_ended;
+using qor_test::bytes;
 using qor_test::push_keys;
+using qor_test::read_bytes;
 using qor_test::screen_row;
 using qor_test::script_keys;
 using qor_test::script_left;
 
 namespace {
-
-// Bytes handed out by n calls of the reader.
-std::string read_bytes(int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    uint8_t b = 0x55;
-    key_reader(b);
-    out += static_cast<char>(b);
-  }
-  return out;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
 
 // What a shown screen held while the program waited for a key that never
 // came.

@@ -22,7 +22,9 @@
 using namespace qor;
 using qor_test::file_present;
 using qor_test::keys_ran_out;
+using qor_test::bytes;
 using qor_test::push_keys;
+using qor_test::read_bytes;
 using qor_test::read_file;
 using qor_test::screen_row;
 using qor_test::script_keys;
@@ -30,22 +32,6 @@ using qor_test::script_left;
 using qor_test::write_file;
 
 namespace {
-
-std::string read_bytes(int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    uint8_t b = 0x55;
-    key_reader(b);
-    out += static_cast<char>(b);
-  }
-  return out;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
 
 const std::string kCtrlHome("\0\x77", 2);
 const std::string kCtrlEnd("\0\x75", 2);

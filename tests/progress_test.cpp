@@ -100,7 +100,7 @@ TEST_F(Progress, SmallTotalsTakeLargerSteps) {
 }
 
 TEST_F(Progress, TheProgramsTextGoesAboveTheBar) {
-  static int16_t got_row, got_col, got_n;
+  static int got_row, got_col, got_n;
   progress_text_hook = [](int& row, int& column, int& n) {
     got_row = row;
     got_col = column;

@@ -27,15 +27,10 @@ using qor_test::file_present;
 using qor_test::process_ended;
 using qor_test::read_file;
 using qor_test::screen_row;
+using qor_test::bytes;
 using qor_test::write_file;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string s;
-  for (int v : values) s += static_cast<char>(v);
-  return s;
-}
 
 std::string padded(const std::string& text, size_t width) {
   std::string s = text;

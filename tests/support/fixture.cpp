@@ -60,6 +60,22 @@ void push_keys(const std::string& bytes) {
   }
 }
 
+std::string read_bytes(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    uint8_t b = 0x55;
+    qor::key_reader(b);
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
 std::string screen_row(int row) {
   std::string s;
   for (int c = 0; c < 80; ++c) s += static_cast<char>(plat::video()[(row - 1) * 160 + c * 2]);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ size_t script_left();
 // The screen's rows (1..50, as cell characters) each time the program waited
 // for a scripted key, oldest first; script_keys starts a new list.
 const std::vector<std::vector<std::string>>& screens_at_waits();
+
+// The bytes handed out by n calls of the key reader.
+std::string read_bytes(int n);
+// A text of the given byte values.
+std::string bytes(std::initializer_list<int> values);
 
 // The text of screen row (1-based) as stored in the cells.
 std::string screen_row(int row);
