@@ -24,18 +24,27 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -
       -DQOR_FUZZ=ON -DQOR_TESTS=OFF -DQOR_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 shopt -s nullglob
-for target in build-fuzz/fuzz/*_fuzz; do
+# Each target runs in a directory of its own (parsers of files may create
+# them), several at once: they share the time they are given, not add to it.
+run_fuzz() {
+  local target name corpus work log
+  target=$(realpath "$1")
   name=$(basename "$target")
   corpus=fuzz/corpus/${name%_fuzz}
   work=$(mktemp -d)
   log=$(mktemp)
   mkdir "$work/corpus" "$work/run"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
-  echo "-- $name"
-  # The target runs in a directory of its own: parsers of files may create them.
-  (cd "$work/run" && ASAN_OPTIONS=detect_leaks=1 "$OLDPWD/$target" -max_total_time="${QOR_FUZZ_SECONDS:-20}" \
-     -rss_limit_mb=2048 "$work/corpus" >"$log" 2>&1) || { cat "$log"; exit 1; }
-  tail -n 1 "$log"
-  rm -rf "$work" "$log"
-done
+  if (cd "$work/run" && ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="${QOR_FUZZ_SECONDS:-20}" \
+        -rss_limit_mb=2048 "$work/corpus" >"$log" 2>&1); then
+    echo "-- $name: $(tail -n 1 "$log")"
+    rm -rf "$work" "$log"
+  else
+    echo "-- $name FAILED"; cat "$log"; rm -rf "$work" "$log"; return 1
+  fi
+}
+export -f run_fuzz
+targets=(build-fuzz/fuzz/*_fuzz)
+fuzz_jobs=$(( jobs > 2 ? jobs / 2 : 1 ))
+printf '%s\n' "${targets[@]}" | xargs -P "$fuzz_jobs" -I{} bash -c 'run_fuzz "$@"' _ {}
 echo "all tests passed"
