@@ -37,6 +37,7 @@ enum stream_scan : uint8_t {
   stream_f6 = 0x40,
   stream_f8 = 0x42,
   stream_left = 0x4B,
+  stream_right = 0x4D,
   stream_options_panel = 0x23,  // opens the data-management options panel
 };
 
