@@ -1,14 +1,15 @@
 // Arbitrary program text verified: lines split at newlines (each cut to the
 // 80 characters of a line record, at most 240 lines), with or without a data
 // dictionary, under any verifier options.  No read outside the text, no
-// leak of a record or a block, a message number from the table, and on
-// failure an empty task table.
+// leak of a record or a block, a message number from the table, on
+// failure an empty task table, and on success a stream written whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "qpl/args.h"
 #include "qpl/editor_text.h"
+#include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
@@ -37,6 +38,8 @@ int fuzz_alpha(int, const char* text, double& code) {
   return 0;
 }
 void fuzz_nothing() {}
+
+int discard_sink(void*, const uint8_t*, int32_t, int32_t) { return 0; }
 
 void check_list(const list_descriptor& l) {
   if (l.kind != list_items) return;
@@ -96,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       keys_code_list(t.groups[0], keys);
       if (keys.position > keys.capacity) __builtin_trap();
     }
+    // Every generator types whatever its parser stored.
+    if (write_stream(discard_sink, nullptr) != 0) __builtin_trap();
   }
   free_tasks();
   reset_verifier();

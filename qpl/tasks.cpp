@@ -5,6 +5,8 @@
 #include "qpl/keywords.h"
 #include "qpl/tasks/basic.h"
 #include "qpl/tasks/macro.h"
+#include "qpl/tasks/multivariate.h"
+#include "qpl/tasks/regression.h"
 
 namespace qor {
 
@@ -100,24 +102,24 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_ad_stem, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
     // regression and estimation, multivariate methods, time series, quality control,
     // survival analysis
-    {kw_regression, nullptr, nullptr, 'r', kEscByGenerator, 0, 0},
-    {kw_logit, nullptr, nullptr, 'o', kEscByGenerator, 0, 1},
-    {kw_probit, nullptr, nullptr, 'o', kEscByGenerator, 0, 2},
-    {kw_nonlinear, nullptr, nullptr, 'o', kEscByGenerator, 0, 0},
-    {kw_manova, nullptr, nullptr, 'a', kEscByGenerator, 0, 0},
-    {kw_lags, nullptr, nullptr, 'h', kEscByGenerator, 0, 0},
-    {kw_factor, nullptr, nullptr, 'f', kEscByGenerator, 0, 0},
-    {kw_canon, nullptr, nullptr, 'c', kEscByGenerator, 0, 0},
-    {kw_reliability, nullptr, nullptr, 'e', kEscByGenerator, 0, 0},
-    {kw_loglinear, nullptr, nullptr, 'l', kEscByGenerator, 0, 0},
+    {kw_regression, parse_regression, keys_regression, 'r', kEscByGenerator, 0, 0},
+    {kw_logit, parse_logit_probit, keys_logit, 'o', kEscByGenerator, 0, 1},
+    {kw_probit, parse_logit_probit, keys_probit, 'o', kEscByGenerator, 0, 2},
+    {kw_nonlinear, parse_nonlinear, keys_nonlinear, 'o', kEscByGenerator, 0, 0},
+    {kw_manova, parse_manova, keys_manova, 'a', kEscByGenerator, 0, 0},
+    {kw_lags, parse_lags, keys_lags, 'h', kEscByGenerator, 0, 0},
+    {kw_factor, parse_factor, keys_factor, 'f', kEscByGenerator, 0, 0},
+    {kw_canon, parse_canon, keys_canon, 'c', kEscByGenerator, 0, 0},
+    {kw_reliability, parse_reliability, keys_reliability, 'e', kEscByGenerator, 0, 0},
+    {kw_loglinear, parse_loglinear, keys_loglinear, 'l', kEscByGenerator, 0, 0},
     {kw_autocorr, nullptr, nullptr, 's', kEscByGenerator, 0, 1},
     {kw_pautocorr, nullptr, nullptr, 's', kEscByGenerator, 0, 2},
     {kw_lagcorr, nullptr, nullptr, 's', kEscByGenerator, 0, 3},
     {kw_plagcorr, nullptr, nullptr, 's', kEscByGenerator, 0, 4},
     {kw_fourier, nullptr, nullptr, 's', kEscByGenerator, 0, 5},
     {kw_arima, nullptr, nullptr, 's', kEscByGenerator, 0, 0},
-    {kw_joining, nullptr, nullptr, 'k', kEscByGenerator, 0, 0},
-    {kw_k_means, nullptr, nullptr, 'k', kEscByGenerator, 0, 0},
+    {kw_joining, parse_joining, keys_joining, 'k', kEscByGenerator, 0, 0},
+    {kw_k_means, parse_k_means, keys_k_means, 'k', kEscByGenerator, 0, 0},
     {kw_x_rchart, nullptr, nullptr, 'q', kEscByGenerator, 0, 1},
     {kw_x_schart, nullptr, nullptr, 'q', kEscByGenerator, 0, 2},
     {kw_x_vchart, nullptr, nullptr, 'q', kEscByGenerator, 0, 3},
@@ -129,8 +131,8 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_kaplan_meier, nullptr, nullptr, 'v', kEscByGenerator, 1, 0},
     {kw_surv_comp, nullptr, nullptr, 'v', kEscByGenerator, 0, 0},
     {kw_surv_reg, nullptr, nullptr, 'w', kEscByGenerator, 0, 0},
-    {kw_discriminant, nullptr, nullptr, 'i', kEscByGenerator, 0, 0},
-    {kw_mdscaling, nullptr, nullptr, 'm', kEscByGenerator, 0, 0},
+    {kw_discriminant, parse_discriminant, keys_discriminant, 'i', kEscByGenerator, 0, 0},
+    {kw_mdscaling, parse_mdscaling, keys_mdscaling, 'm', kEscByGenerator, 0, 0},
     // MACRO
     {kw_macro, parse_macro, keys_macro, '?', 0, 1, 0},
     // graphs

@@ -123,9 +123,9 @@ TEST_F(MultivariateTasksTest, DiscriminantStreams) {
        kEsc + "i" + kOn + "v9\r1-4 \rc1 2 \r\r" + "c" + req("mspc") + kEsc + "\r" + req("iddd") + req("f") + "m\rp\r" +
            kEsc},
       {"DISC GROUPS 9 ( ALL ) VARS 1-4 / METHOD FORWARD FIN 0.5 MAXSTEPS 3",
-       kEsc + "i" + "v9\r1-4 \rc*\r\r" + "\r" + "mf0.5\r\rn3\r" + "\r" + repeated(kEsc, 3) + "4"},
+       kEsc + "i" + "v9\r1-4 \rc*\r\r" + "\r" + "mf.5\r\rn3\r" + "\r" + repeated(kEsc, 3) + "4"},
       {"DISC GROUPS 9 ( 1 2 ) VARS 1 / METHOD BACKWARD FOUT 0.5 / PRINT CORR STOP",
-       kEsc + "i" + "v9\r1 \rc1 2 \r\r" + "mmf\r0.5\r" + "\r"},
+       kEsc + "i" + "v9\r1 \rc1 2 \r\r" + "mmf\r.5\r" + "\r"},
   };
   for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
 }
@@ -198,7 +198,7 @@ TEST_F(MultivariateTasksTest, Refusals) {
       // A token after "/" that fits no option ends MDSCALING's options and
       // stays for the next statement.
       {"MDS MATRIX 'MAT.DAT' / FOO", 11, "FOO"},
-      {"MDS MATRIX 'MAT.DAT' / DIMENSIONS 2 / ITERATIONS X", 73, "X"},
+      {"MDS MATRIX 'MAT.DAT' / DIMENSIONS 2 / ITERATIONS X", 73, "X", "ITER"},
   };
   for (const refusal_case& c : cases) expect_refused(c.program, c.message, c.at, c.after);
 }

@@ -31,14 +31,14 @@ TEST_F(RegressionTasksTest, RegressionStreams) {
       // as two; no output: Enter alone at the end and three Esc keys.
       {"REGR DEP = 4 INDEP = 1-3 / CASEWISE",
        kEsc + "r" + "v4 1-3 \r" + "\r" + "\r" + "v4 \r1-3 \r" + "\r" + repeated(kEsc, 3) + "4"},
-      {"REGR DEP 4 INDEP 1-3 / METHOD FORWARD FOUT = 0.5 STOP", kEsc + "r" + "v4 1-3 \r\r\r" + "mf\r0.5\r" + "v4 \r1-3 \r\r"},
+      {"REGR DEP 4 INDEP 1-3 / METHOD FORWARD FOUT = 0.5 STOP", kEsc + "r" + "v4 1-3 \r\r\r" + "mf\r.5\r" + "v4 \r1-3 \r\r"},
       {"REGR DEP 4 INDEP 1 / RESIDUAL YES", kEsc + "r" + "v4 1 \r\r\r" + "v4 \r1 \r" + "\r\r" + repeated(kEsc, 3) + "4"},
       {"REGR DEP 4 INDEP 1 / MEANSUBST STOP", kEsc + "r" + "dv4 1 \r\r\r" + "v4 \r1 \r\r"},
       {"REGR DEP ALL INDEP 1 STOP", kEsc + "r" + "v*\r1 \r\r\r" + "v*\r\r1 \r\r"},
       // With the output on: the print requests, "x" and two Esc keys.
       {"PRINTER ON REGR DEP 5 INDEP 1-3 / VARS 1-5 / METHOD BACKWARD FIN 0.5 FOUT 0.25 MAXSTEPS 7 / "
        "INTERCEPT NO / TOLERANCE 0.125 / RESIDUAL YES / PAIRWISE / PRINT ALL",
-       kEsc + "r" + kOn + "dd" + "v1-5 \r" + "\r" + req("mr") + "\r" + "mmf0.5\r0.25\rn7\r" + "i" + "t0.125\r" +
+       kEsc + "r" + kOn + "dd" + "v1-5 \r" + "\r" + req("mr") + "\r" + "mmf.5\r.25\rn7\r" + "i" + "t.125\r" +
            "v5 \r1-3 \r" + "xs\r" + repeated(kEsc, 2) + "4"},
       {"PRINTER ON REGR DEP 5 INDEP 1 / METHOD STANDARD / INTERCEPT YES / PRINT MEANS STOP",
        kEsc + "r" + kOn + "v5 1 \r\r" + req("m") + "\r" + "v5 \r1 \r" + "x\r"},
@@ -52,17 +52,17 @@ TEST_F(RegressionTasksTest, EstimationStreams) {
   const stream_case cases[] = {
       // Four parameters for three variables, the one START value filling them.
       {"LOGIT INDEP 1-3 DEP 5 / START = ( 0.5 )",
-       kEsc + "o" + "v1-3 \rp5\r" + "\r" + "snn" + repeated("0.5\r", 4) + "\r" + "\r " + repeated(kEsc, 2) + "4"},
+       kEsc + "o" + "v1-3 \rp5\r" + "\r" + "snn" + repeated(".5\r", 4) + "\r" + "\r " + repeated(kEsc, 2) + "4"},
       {"LOGIT INDEP 1 DEP 2 / LOSS LEASTSQ / ITERATIONS 0 STOP", kEsc + "o" + "v1 \rp2\r" + "\r" + "\r "},
       {"PLOT ON PRINTER ON PROBIT INDEP 1 2 DEP 3 / LOSS MAXL / COUNTS 4 / MEANSUBST / PRINT MEANS / "
        "ITERATIONS 50 / CONVERG 0.25 / METHOD SIMPLEX / START ( 1 ) / STEP ( 0.5 , 1 , 2 ) / PLOT STOP",
-       kEsc + "o" + kOn + "m" + "v1 2 \rp3\ric4\rl" + "d\r" + req("m") + "i50\r" + "c0.25\r" + "e3\r" +
-           "snn1\r1\r1\r\r" + "pnn0.5\r1\r2\r\r" + "\r " + req("pcc") + "124"},
+       kEsc + "o" + kOn + "m" + "v1 2 \rp3\ric4\rl" + "d\r" + req("m") + "i50\r" + "c.25\r" + "e3\r" +
+           "snn1\r1\r1\r\r" + "pnn.5\r1\r2\r\r" + "\r " + req("pcc") + "124"},
       // PLOT without the printer types nothing for it.
       {"PROBIT INDEP 1 DEP 3 / CASEWISE / METHOD QUASIN / PLOT STOP", kEsc + "o" + "mv1 \rp3\r" + "\r" + "e1\r" + "\r "},
       {"NONLIN FUNCTION = 'A*X' / NPAR 2 / START ( 1 2 )",
        kEsc + "o" + "mmfA*X\ry" + "\r\r" + "y" + "\r" + "snn1\r2\r\r" + "\r " + repeated(kEsc, 2) + "4"},
-      {"NONLIN FUNCTION 'F' / LOSS 'L' / METHOD HOOKEJ / ITERATIONS 0 STOP", kEsc + "o" + "mmfF\ryL\ry" + "\r" + "\r "},
+      {"NONLIN FUNCTION 'F' / LOSS 'L' / ITERATIONS 0 / METHOD HOOKEJ STOP", kEsc + "o" + "mmfF\ryL\ry" + "\r" + "e5\r" + "\r "},
       {"NONLIN FUNCTION 'F' / LOSS 'L' / METHOD ROSENB STOP", kEsc + "o" + "mmfF\ryL\ry" + "\r" + "e7\r" + "\r "},
   };
   for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
@@ -155,7 +155,7 @@ TEST_F(RegressionTasksTest, ALogitStartOf301RealsIsTypedWhole) {
   // 301 reals goes far past the task's first 1,000 key bytes.
   const std::string program = "LOGIT INDEP 1-300 DEP 1 / START ( 0.5 ) / STEP ( 1 ) STOP";
   const std::string out = stream(program);
-  const std::string expected = kEsc + "o" + "v1-300 \rp1\r" + "\r" + "snn" + repeated("0.5\r", 301) + "\r" +
+  const std::string expected = kEsc + "o" + "v1-300 \rp1\r" + "\r" + "snn" + repeated(".5\r", 301) + "\r" +
                                "pnn" + repeated("1\r", 301) + "\r" + "\r ";
   EXPECT_EQ(out, expected);
   EXPECT_GT(out.size(), static_cast<size_t>(kTaskKeyBufferBytes));

@@ -3,9 +3,203 @@
 #include "qpl/args.h"
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
-#include "qpl/tasks/shared_keys.h"
+#include "qpl/tasks/options.h"
+#include "qpl/tasks/shared.h"
+#include "qpl/tokens.h"
+#include "qpl/verifier.h"
 
 namespace qor {
+
+namespace {
+
+// REGRESSION's words.
+constexpr int kRegMethod = 1, kRegStepwise = 2, kRegMaxsteps = 3, kRegIntercept = 4, kRegResidual = 5,
+              kRegMissing = 6, kRegPrint = 7;
+// LOGIT's, PROBIT's and NONLINEAR's.
+constexpr int kEstFlags = 1, kEstDependent = 2, kEstCounts = 3, kEstIterations = 4, kEstMethod = 5,
+              kEstParameters = 6;
+// LAGS'.
+constexpr int kLagsDependent = 1, kLagsIndependent = 2, kLagsLag = 3, kLagsMethod = 4, kLagsAlmon = 5,
+              kLagsPrintMeans = 6;
+
+}  // namespace
+
+// ---------------------------------------------------------------- parsers
+
+namespace {
+
+
+bool at(int code) { return tokens.token_code == code; }
+
+constexpr int16_t yes_no[] = {kw_yes, kw_no, 0};
+constexpr int16_t print_values[] = {kw_all, kw_means, kw_correlation, 0};
+constexpr int16_t estimation_methods_codes[] = {kw_quasinewton, kw_simplex, kw_hookejeeves, kw_rosenbrock, 0};
+
+// KEYWORD [=] list into the list, the expect-variable flag set while it is
+// read; `missing` when the keyword is not there.
+int keyword_list(int keyword, int missing, list_descriptor& list) {
+  if (!at(keyword)) return missing;
+  tokens.expect_variable = 1;
+  if (int r = skip_optional_equals()) {
+    tokens.expect_variable = 0;
+    return r;
+  }
+  return parse_list(list);
+}
+
+// KEYWORD [=] variable into the word; `missing` when the keyword is not there.
+int keyword_variable(int keyword, int missing, int16_t& out) {
+  if (!at(keyword)) return missing;
+  return parse_variable_value(out);
+}
+
+// REGRESSION's VARS: [=] a list into list 3, read without the expect-variable
+// flag (a variable whose name is a keyword cannot be named in it).
+int read_regression_vars(task_record& task, const option_row&) {
+  if (int r = skip_optional_equals()) return r;
+  return parse_list(task.lists[2]);
+}
+
+// METHOD [=] STANDARD, or FORWARD or BACKWARD with their limits.
+int read_regression_method(task_record& task, const option_row&) {
+  if (int r = skip_optional_equals()) return r;
+  task_word(task, kRegMethod) = static_cast<int16_t>(tokens.token_code);
+  task_word(task, kRegStepwise) = 0;
+  if (at(kw_standard)) return next_token();
+  if (!at(kw_forward) && !at(kw_backward)) return msg_invalid_option;
+  if (int r = next_token()) return r;
+  return parse_stepwise_limits(task);
+}
+
+constexpr option_row regression_rows[] = {
+    {.keywords = {kw_variables}, .reader = read_regression_vars},
+    {.keywords = {kw_method}, .reader = read_regression_method},
+    {.keywords = {kw_intercept}, .reader = read_choice, .into = kRegIntercept, .choices = yes_no},
+    {.keywords = {kw_tolerance}, .word = kRegStepwise, .value = step_tolerance, .reader = read_real, .into = 3,
+     .flags = opt_add},
+    {.keywords = {kw_residual}, .reader = read_choice, .into = kRegResidual, .choices = yes_no},
+    {.keywords = {kw_casewise, kw_pairwise, kw_meansubst}, .word = kRegMissing, .value = kKeywordCode},
+    {.keywords = {kw_print}, .reader = read_choice, .into = kRegPrint, .choices = print_values},
+};
+static_assert(option_rows_valid(regression_rows));
+constexpr option_list regression_options{regression_rows};
+
+// LOSS [=] LEASTSQUARES or MAXLIKELIHOOD (the flag 1).
+int read_loss_method(task_record& task, const option_row&) {
+  if (int r = skip_optional_equals()) return r;
+  if (at(kw_maxlikelihood))
+    task_word(task, kEstFlags) = static_cast<int16_t>(task_word(task, kEstFlags) | est_maxlikelihood);
+  else if (!at(kw_leastsquares))
+    return msg_invalid_option;
+  return next_token();
+}
+
+// CASEWISE, or MEANSUBST (the flag 2).
+int read_estimation_missing(task_record& task, const option_row&) {
+  if (at(kw_meansubst)) task_word(task, kEstFlags) = static_cast<int16_t>(task_word(task, kEstFlags) | est_meansubst);
+  return next_token();
+}
+
+// NPAR [=] n: the START and STEP blocks hold n reals each.
+int read_npar(task_record& task, const option_row&) {
+  int16_t& npar = task_word(task, kEstParameters);
+  if (int r = parse_signed_number(npar)) return r;
+  return npar >= 1 && npar <= kNparLimit ? 0 : static_cast<int>(msg_invalid_parameter);
+}
+
+// START or STEP [=] ( values ): one real per parameter, into the block.
+int read_parameter_values(task_record& task, void*& block) {
+  const int parameters = task_word(task, kEstParameters);
+  if (parameters <= 0) return msg_npar_not_defined;
+  return parse_real_list(block, parameters);
+}
+int read_start(task_record& task, const option_row&) { return read_parameter_values(task, task.extension); }
+int read_step(task_record& task, const option_row&) { return read_parameter_values(task, task.extension2); }
+
+// NONLINEAR's LOSS [=] text, in the task FILE slot.
+int read_loss_function(task_record& task, const option_row&) { return parse_text_argument(task.task_file); }
+
+// The options every estimation task has, before and after NONLINEAR's NPAR.
+constexpr option_row estimation_rows[] = {
+    {.keywords = {kw_casewise, kw_meansubst}, .reader = read_estimation_missing},
+    {.keywords = {kw_print}, .word = kEstFlags, .value = est_print_means, .reader = read_print_means, .flags = opt_add},
+    {.keywords = {kw_iterations}, .reader = read_integer, .into = kEstIterations},
+    {.keywords = {kw_converg}, .word = kEstFlags, .value = est_converg, .reader = read_real, .into = 1,
+     .flags = opt_add},
+    {.keywords = {kw_method}, .reader = read_choice, .into = kEstMethod, .choices = estimation_methods_codes},
+};
+constexpr option_row npar_rows[] = {{.keywords = {kw_npar}, .reader = read_npar}};
+constexpr option_row parameter_rows[] = {
+    {.keywords = {kw_start}, .word = kEstFlags, .value = est_start, .reader = read_start, .flags = opt_add},
+    {.keywords = {kw_step}, .word = kEstFlags, .value = est_step, .reader = read_step, .flags = opt_add},
+    {.keywords = {kw_plot}, .word = kEstFlags, .value = est_plot, .flags = opt_add},
+};
+constexpr option_row logit_lead_rows[] = {
+    {.keywords = {kw_loss}, .reader = read_loss_method},
+    {.keywords = {kw_counts}, .reader = read_variable, .into = kEstCounts},
+};
+constexpr option_row nonlinear_lead_rows[] = {{.keywords = {kw_loss}, .reader = read_loss_function}};
+static_assert(option_rows_valid(estimation_rows) && option_rows_valid(npar_rows) &&
+              option_rows_valid(parameter_rows) && option_rows_valid(logit_lead_rows) &&
+              option_rows_valid(nonlinear_lead_rows));
+
+constexpr auto logit_rows = join_rows(logit_lead_rows, estimation_rows, parameter_rows);
+constexpr auto nonlinear_rows = join_rows(nonlinear_lead_rows, estimation_rows, npar_rows, parameter_rows);
+constexpr option_list logit_options{logit_rows};
+constexpr option_list nonlinear_options{nonlinear_rows};
+
+// METHOD [=] UNCONSTRAINED, or ALMON [=] n.
+int read_lags_method(task_record& task, const option_row&) {
+  if (int r = skip_optional_equals()) return r;
+  task_word(task, kLagsMethod) = static_cast<int16_t>(tokens.token_code);
+  if (at(kw_unconstrained)) return next_token();
+  if (!at(kw_almon)) return msg_invalid_option;
+  return parse_signed_number(task_word(task, kLagsAlmon));
+}
+
+// A "/" after PRINT MEANS, the last option, is stepped over.
+constexpr option_row lags_rows[] = {
+    {.keywords = {kw_lag}, .reader = read_integer, .into = kLagsLag},
+    {.keywords = {kw_method}, .reader = read_lags_method},
+    {.keywords = {kw_print}, .word = kLagsPrintMeans, .value = 1, .reader = read_print_means},
+};
+static_assert(option_rows_valid(lags_rows));
+constexpr option_list lags_options{lags_rows, option_order::in_order, msg_invalid_option, true};
+
+}  // namespace
+
+int parse_regression(task_record& task) {
+  if (int r = keyword_list(kw_dependent, msg_dependent_expected, task.lists[0])) return r;
+  if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[1])) return r;
+  return parse_slash_options(task, regression_options);
+}
+
+int parse_estimation_options(task_record& task) {
+  return parse_slash_options(task, task.task_code == kw_nonlinear ? nonlinear_options : logit_options);
+}
+
+int parse_logit_probit(task_record& task) {
+  if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[0])) return r;
+  if (int r = keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kEstDependent))) return r;
+  // A list of k variables gives k + 1 parameters; ALL (length -1) none.
+  task_word(task, kEstParameters) = static_cast<int16_t>(list_length(task.lists[0]) + 1);
+  return parse_estimation_options(task);
+}
+
+int parse_nonlinear(task_record& task) {
+  // The message table names no FUNCTION: its place takes the one of LOGIT's
+  // first keyword.
+  if (!at(kw_function)) return msg_independent_expected;
+  if (int r = parse_text_argument(task.saveas)) return r;
+  return parse_estimation_options(task);
+}
+
+int parse_lags(task_record& task) {
+  if (int r = keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kLagsDependent))) return r;
+  if (int r = keyword_variable(kw_independent, msg_independent_expected, task_word(task, kLagsIndependent)))
+    return r;
+  return parse_slash_options(task, lags_options);
+}
 
 // ---------------------------------------------------------------- generators
 
@@ -18,16 +212,6 @@ int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
 void keys_list(const list_descriptor& list, key_buffer& keys) {
   keys_variable_list(list.kind, list.items, list.count, keys);
 }
-
-// REGRESSION's words.
-constexpr int kRegMethod = 1, kRegStepwise = 2, kRegMaxsteps = 3, kRegIntercept = 4, kRegResidual = 5,
-              kRegMissing = 6, kRegPrint = 7;
-// LOGIT's, PROBIT's and NONLINEAR's.
-constexpr int kEstFlags = 1, kEstDependent = 2, kEstCounts = 3, kEstIterations = 4, kEstMethod = 5,
-              kEstParameters = 6;
-// LAGS'.
-constexpr int kLagsDependent = 1, kLagsIndependent = 2, kLagsLag = 3, kLagsMethod = 4, kLagsAlmon = 5,
-              kLagsPrintMeans = 6;
 
 // The keys of the estimation methods.
 struct method_key {

@@ -52,10 +52,34 @@ class task_stream_test : public com_test {
     com_test::TearDown();
   }
 
-  // The message of a one-line program (0 when it verified).
+  // The program's lines: the text broken at blanks into lines of at most
+  // 80 characters (the blank at a break is the line end), and where each
+  // line starts in the text.
+  struct wrapped {
+    std::vector<std::string> lines;
+    std::vector<size_t> starts;
+  };
+  static wrapped wrap(const std::string& text) {
+    wrapped w;
+    size_t start = 0;
+    while (start < text.size() || w.lines.empty()) {
+      size_t end = text.size();
+      if (end - start > 80) {
+        end = text.rfind(' ', start + 80);
+        if (end == std::string::npos || end <= start) end = start + 80;
+      }
+      w.lines.push_back(text.substr(start, end - start));
+      w.starts.push_back(start);
+      start = end < text.size() && text[end] == ' ' ? end + 1 : end;
+    }
+    return w;
+  }
+
+  // The message of a program given as one text (0 when it verified).
   int verify_line(const std::string& line) {
     qor::reset_verifier();
-    set_program_text({line});
+    program_lines_ = wrap(line);
+    set_program_text(program_lines_.lines);
     return qor::verify_text();
   }
 
@@ -77,18 +101,24 @@ class task_stream_test : public com_test {
   void expect_refused(const std::string& line, int message, const std::string& at, const std::string& after = "") {
     SCOPED_TRACE(line);
     ASSERT_EQ(verify_line(line), message) << qor::verify_messages[qor::last_verify.message];
+    EXPECT_EQ(qor::task_table.task_count, 0);
     if (at.empty()) {
-      EXPECT_EQ(qor::last_verify.line, 2);
-      EXPECT_EQ(qor::last_verify.column, 1);
+      expect_cursor_at_the_end();
       return;
     }
     const size_t from = after.empty() ? 0 : line.find(after);
     ASSERT_NE(from, std::string::npos);
     const size_t p = line.find(at, from);
     ASSERT_NE(p, std::string::npos);
-    EXPECT_EQ(qor::last_verify.line, 1);
-    EXPECT_EQ(qor::last_verify.column, static_cast<int>(p) + 2) << "at " << at;
-    EXPECT_EQ(qor::task_table.task_count, 0);
+    size_t l = 0;
+    while (l + 1 < program_lines_.starts.size() && program_lines_.starts[l + 1] <= p) ++l;
+    EXPECT_EQ(qor::last_verify.line, static_cast<int>(l) + 1) << "at " << at;
+    EXPECT_EQ(qor::last_verify.column, static_cast<int>(p - program_lines_.starts[l]) + 2) << "at " << at;
+  }
+
+  void expect_cursor_at_the_end() {
+    EXPECT_EQ(qor::last_verify.line, static_cast<int>(program_lines_.lines.size()) + 1);
+    EXPECT_EQ(qor::last_verify.column, 1);
   }
 
   // Every cut of a verifying program before one of its blanks either
@@ -101,10 +131,12 @@ class task_stream_test : public com_test {
       SCOPED_TRACE(cut);
       const int r = verify_line(cut);
       if (r == 0) continue;
-      EXPECT_EQ(qor::last_verify.line, 2) << qor::verify_messages[r];
-      EXPECT_EQ(qor::last_verify.column, 1) << qor::verify_messages[r];
+      SCOPED_TRACE(qor::verify_messages[r]);
+      expect_cursor_at_the_end();
     }
   }
+
+  wrapped program_lines_;
 
   static int sink(void* context, const uint8_t* bytes, int32_t position, int32_t count) {
     auto& out = *static_cast<std::string*>(context);

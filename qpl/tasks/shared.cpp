@@ -1,9 +1,60 @@
-#include "qpl/tasks/shared_keys.h"
+#include "qpl/tasks/shared.h"
 
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
+#include "qpl/tokens.h"
+#include "qpl/verifier.h"
 
 namespace qor {
+
+namespace {
+bool at(int code) { return tokens.token_code == code; }
+constexpr int kEquals = '=';
+}  // namespace
+
+// ---------------------------------------------------------------- readers
+
+int parse_stepwise_limits(task_record& task) {
+  int16_t& flags = task_word(task, 2);
+  if (at(kw_fin)) {
+    if (int r = parse_signed_number(false, task.reals[0])) return r;
+    flags = static_cast<int16_t>(flags | step_fin);
+  }
+  if (at(kw_fout)) {
+    if (int r = parse_signed_number(false, task.reals[1])) return r;
+    flags = static_cast<int16_t>(flags | step_fout);
+  }
+  if (at(kw_maxsteps)) {
+    if (int r = parse_signed_number(task_word(task, 3))) return r;
+    flags = static_cast<int16_t>(flags | step_maxsteps);
+  }
+  return 0;
+}
+
+int read_print_means(task_record&, const option_row&) {
+  if (int r = next_token()) return r;
+  if (!at(kw_means)) return msg_means_expected;
+  return next_token();
+}
+
+int parse_group_entries(task_record& task, int max_entries, int min_codes, int max_codes) {
+  tokens.expect_variable = 1;
+  int r = next_token();
+  if (r == 0 && at(kEquals)) r = next_token();
+  task.group_count = 0;
+  while (r == 0 && (at(tok_name) || at(tok_number))) {
+    if (task.group_count >= max_entries || task.group_count >= kGroupEntries) {
+      r = msg_more_than_8_groups;
+      break;
+    }
+    r = parse_grouping_variable(task.groups[task.group_count], min_codes, max_codes, kCodesAllowAll);
+    if (r == 0) ++task.group_count;
+  }
+  tokens.expect_variable = 0;
+  return r;
+}
+
+// ---------------------------------------------------------------- keys
 
 void keys_stepwise(int16_t method, int16_t flags, const double* fin_fout, int16_t maxsteps, key_buffer& keys) {
   if (method != kw_forward && method != kw_backward) return;
