@@ -20,6 +20,7 @@
 #include "matrix/case_reader.h"
 #include "matrix/datafile.h"
 #include "matrix/datafile_open.h"
+#include "matrix/value_review.h"
 #include "platform/platform.h"
 #include "tools/qorfix_writer.h"
 
@@ -124,7 +125,49 @@ void plain_sequential_read(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t{kCases} * kRecord);
 }
 
+// Sorting a filled work area and dropping its duplicates, as the review does
+// at every fill: random values from a range of a fifth of the count.
+void sort_work_area(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  std::mt19937 random(11);
+  std::vector<uint8_t> fresh(4 + 4 * static_cast<size_t>(count));
+  for (int32_t i = 1; i <= count; ++i) {
+    float v = static_cast<float>(random() % static_cast<uint32_t>(count / 5 + 1));
+    std::memcpy(fresh.data() + 4 * i, &v, 4);
+  }
+  std::vector<uint8_t> work;
+  for (auto _ : state) {
+    work = fresh;
+    qor::sort_values(count, work.data());
+    int32_t kept = count;
+    qor::drop_duplicate_values(kept, work.data());
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetComplexityN(count);
+}
+
+// The whole review of one variable over the 100,000 cases, in the work area
+// the number field lends in qor_mat.
+void review_all_cases(benchmark::State& state) {
+  plat::init_headless();
+  fixture();
+  uint8_t buffer[qor::kCaseBufferBytes];
+  std::vector<uint8_t> area(17960);
+  for (auto _ : state) {
+    open_big();
+    for (int i = 0; i < 4; ++i) plat::key_push(0x1C0D);
+    uint8_t result = 0;
+    qor::review_all_values(true, false, 7, "V7      ", buffer, area.data(), static_cast<int32_t>(area.size()), 3, 40,
+                           20, result);
+    if (result != 1) std::abort();
+    qor::unit_close(3);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{kCases});
+}
+
 }  // namespace
 
+BENCHMARK(sort_work_area)->RangeMultiplier(4)->Range(64, 65536)->Complexity();
+BENCHMARK(review_all_cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_all_cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_sequential_read)->Unit(benchmark::kMillisecond);
