@@ -60,7 +60,8 @@ class ValueReview : public qor_test::library_test {
     area.assign(static_cast<size_t>(size), 0xEE);
     uint8_t result = 0;
     char name[8];
-    std::memcpy(name, data.bytes[3].data() + 8 * (v - 1), 8);
+    std::memset(name, ' ', 8);
+    if (v >= 1 && v <= 100) std::memcpy(name, data.bytes[3].data() + 8 * (v - 1), 8);
     review_all_values(true, previous, v, name, case_buffer, area.data(), size, 3, 40, 20, result);
     return result;
   }
