@@ -80,7 +80,7 @@ const program_case error_cases[] = {
     {"a stray number between statements", {"DESC VARS ALL; 5 DESC VARS ALL"}, 10, 1, 17},
     {"a task option as a global option", {"PAIRWISE DESC VARS ALL"}, 10, 1, 2},
     {"a task without its translator", {"IMPORT FILE 'X'"}, 44, 1, 2},
-    {"a task without its translator after good ones", {"DESC VARS ALL", "  REGRESSION DEP 1"}, 44, 2, 4},
+    {"a task without its translator after good ones", {"DESC VARS ALL", "  SCATTERPLOT VARS 1"}, 44, 2, 4},
     // the tokeniser's errors
     {"a comment not closed", {"DESC VARS ALL { open"}, 142, 1, 12},
     {"a text cut by the line end", {"DESC VARS ALL HEADER 'abc"}, 6, 1, 23},
@@ -547,7 +547,7 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
     // A task that verifies can also be executed.
     EXPECT_EQ(k.generator != nullptr, k.parser != nullptr) << k.code;
   }
-  EXPECT_EQ(parsers, 6);
+  EXPECT_EQ(parsers, 6 + 14);  // the basic tasks and MACRO; regression, estimation and multivariate
 }
 
 // ---------------------------------------------------------------- the screen

@@ -111,15 +111,6 @@ constexpr option_row factor_rows[] = {
 };
 
 // FIRST [=] list SECOND [=] list, into lists 2 and 3.
-int keyword_list(int keyword, int missing, list_descriptor& list) {
-  if (!at(keyword)) return missing;
-  tokens.expect_variable = 1;
-  if (int r = skip_optional_equals()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  return parse_list(list);
-}
 int read_halves(task_record& task, const option_row&) {
   if (int r = keyword_list(kw_first, 0, task.lists[1])) return r;
   return keyword_list(kw_second, msg_second_expected, task.lists[2]);

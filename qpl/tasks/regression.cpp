@@ -28,30 +28,13 @@ constexpr int kLagsDependent = 1, kLagsIndependent = 2, kLagsLag = 3, kLagsMetho
 
 namespace {
 
-
 bool at(int code) { return tokens.token_code == code; }
 
 constexpr int16_t yes_no[] = {kw_yes, kw_no, 0};
 constexpr int16_t print_values[] = {kw_all, kw_means, kw_correlation, 0};
 constexpr int16_t estimation_methods_codes[] = {kw_quasinewton, kw_simplex, kw_hookejeeves, kw_rosenbrock, 0};
 
-// KEYWORD [=] list into the list, the expect-variable flag set while it is
-// read; `missing` when the keyword is not there.
-int keyword_list(int keyword, int missing, list_descriptor& list) {
-  if (!at(keyword)) return missing;
-  tokens.expect_variable = 1;
-  if (int r = skip_optional_equals()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  return parse_list(list);
-}
 
-// KEYWORD [=] variable into the word; `missing` when the keyword is not there.
-int keyword_variable(int keyword, int missing, int16_t& out) {
-  if (!at(keyword)) return missing;
-  return parse_variable_value(out);
-}
 
 // REGRESSION's VARS: [=] a list into list 3, read without the expect-variable
 // flag (a variable whose name is a keyword cannot be named in it).
