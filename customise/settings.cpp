@@ -411,6 +411,7 @@ void enter_page_length() {
       return;
     if (!(value >= 8.5f)) {
       show_entry_message(kShortLength);
+      cursor = 1;
       end = 5;
       continue;
     }
@@ -432,6 +433,7 @@ void enter_page_number() {
       return;
     if (number < 1 || number > 998) {
       show_entry_message(kPageNumberRange);
+      cursor = 1;
       end = 4;
       continue;
     }
