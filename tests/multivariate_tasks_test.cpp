@@ -10,15 +10,18 @@
 #include "support/task_stream.h"
 
 using namespace qor;
-using qor_test::refusal_case;
-using qor_test::repeated;
-using qor_test::stream_case;
+using qor_test::repeat_keys;
+using refusal_case = qor_test::text_refusal_case;
+using stream_case = qor_test::text_stream_case;
 
 namespace {
 
-const std::string kEsc = "\x1b", F1 = qor_test::ext_key(0x3B), F4 = qor_test::ext_key(0x3E),
-                  kLeft = qor_test::ext_key(0x4B), kRight = qor_test::ext_key(0x4D);
-const std::string kOn = F4 + F4;  // PRINTER ON with the output off
+using qor_test::kEsc;
+using qor_test::kF1;
+using qor_test::kF4;
+using qor_test::kLeft;
+using qor_test::kRight;
+const std::string kOn = kF4 + kF4;  // PRINTER ON with the output off
 std::string req(const std::string& keys) {
   std::string out;
   for (char k : keys) out += std::string(1, k) + "p\r" + kEsc;
@@ -34,9 +37,9 @@ class MultivariateTasksTest : public qor_test::task_stream_test {
 };
 
 TEST_F(MultivariateTasksTest, ManovaStreams) {
-  const stream_case cases[] = {
+  expect_text_streams({
       {"MANOVA VARS 1-6 / REPEATED 'A' ( 2 ) 'B' ( 3 )",
-       kEsc + "a" + "v\r" + "1-6 \r" + "w2\r A\r2\r B\r3\r\r" + "\r" + repeated(kEsc, 2) + "4"},
+       kEsc + "a" + "v\r" + "1-6 \r" + "w2\r A\r2\r B\r3\r\r" + "\r" + repeat_keys(kEsc, 2) + "4"},
       {"PRINTER ON MANOVA VARS 1-4 / GROUPS 7 ( 1 2 ) 8 ( ALL ) / COVARIATES 9 10 / PRINT ALL STOP",
        kEsc + "a" + kOn + "v7 8 \r" + "1-4 \r" + "o1 2 \r*\r\r" + "c9 10 \r" + "\r" + "d" + req("mspc") + kEsc + "a" +
            req("x")},
@@ -47,20 +50,19 @@ TEST_F(MultivariateTasksTest, ManovaStreams) {
       // Two covariates and a level product of 2: one Enter more.
       {"MANOVA VARS 1-4 / REPEATED 'T' ( 2 ) / COVARIATES 5 6 STOP", kEsc + "a" + "v\r1-4 \rc5 6 \rw1\r T\r2\r\r" + "\r\r"},
       {"MANOVA VARS 1-4 / REPEATED 'T' ( 2 ) / COVARIATES 5-7 STOP", kEsc + "a" + "v\r1-4 \rc5-7 \rw1\r T\r2\r\r" + "\r"},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(MultivariateTasksTest, CanonFactorAndReliabilityStreams) {
-  const stream_case cases[] = {
-      {"CANON VARS 1 BY 2", kEsc + "c" + "v1 2 \r" + "\r" + "\r" + "v1 \r2 \r" + "\r" + repeated(kEsc, 3) + "4"},
+  expect_text_streams({
+      {"CANON VARS 1 BY 2", kEsc + "c" + "v1 2 \r" + "\r" + "\r" + "v1 \r2 \r" + "\r" + repeat_keys(kEsc, 3) + "4"},
       {"PRINTER ON CANONICAL VARS 1-3 BY 4-5 / MEANSUBST / PRINT ALL STOP",
        kEsc + "c" + kOn + "v1-3 4-5 \r" + "d\r" + req("mr") + "\r" + "v1-3 \r4-5 \r" + "\r" + req("rrrewwffffc")},
       {"PRINTER ON CANON VARS 1 BY 2 / CASEWISE / PRINT CORR STOP",
        kEsc + "c" + kOn + "v1 2 \r\r" + req("r") + "\r" + "v1 \r2 \r\r" + req("rrrewwffffc")},
       {"FACTOR VARS ALL / METHOD FACTORS = 3",
        kEsc + "f" + "v*\r\r" + "\r" + "\r" + "\r" + "r\r\r" + "k3\r" + "eaebf" + kEsc + "ll" + kEsc + kEsc +
-           repeated(kEsc, 3) + "4"},
+           repeat_keys(kEsc, 3) + "4"},
       {"PRINTER ON FACTOR VARS 1-5 / METHOD COMPONENTS / ROTATION VARIMAX / PAIRWISE / PRINT ALL STOP",
        kEsc + "f" + kOn + "v1-5 \r" + "d\r" + "\r" + "r" + req("mc") + kEsc + "\r" + "v\r" + "eaebf" + req("d") + kEsc +
            "ll" + req("t") + kEsc + kEsc + "ra\r " + "l" + req("t") + kEsc + kEsc + kEsc},
@@ -74,27 +76,25 @@ TEST_F(MultivariateTasksTest, CanonFactorAndReliabilityStreams) {
        kEsc + "f" + "v1-5 \r\r\r\r" + "v\r" + "eaebf" + kEsc + "ll" + kEsc + kEsc + "ri\r l" + kEsc + kEsc + kEsc},
       {"RELIAB VARS 1-6 / FIRST 1-3 SECOND 4-6 / MEANSUBST", kEsc + "e" + "cv1-6 \r" + "d" + "s1-3 \r4-6 \r" + kEsc + "4"},
       {"PRINTER ON RELIABILITY VARS 1-4 / CASEWISE STOP", kEsc + "e" + kOn + "cxv1-4 \r" + "\r"},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(MultivariateTasksTest, LoglinearStreams) {
-  const stream_case cases[] = {
+  expect_text_streams({
       {"LOGLIN INPUT CODES FREQUENCIES 5 GROUPS 1 ( 1 2 ) 2 ( ALL )",
-       kEsc + "l" + "iv1 2 \r" + "c1 2 \r*\r\r" + "f5\r" + "\r" + "b\r\rm\r" + repeated(kEsc, 3) + "4"},
+       kEsc + "l" + "iv1 2 \r" + "c1 2 \r*\r\r" + "f5\r" + "\r" + "b\r\rm\r" + repeat_keys(kEsc, 3) + "4"},
       {"PRINTER ON LOGLINEAR INPUT = RAWDATA GROUPS = 1 ( 1 - 3 ) 2 ( 1 2 ) STOP",
        kEsc + "l" + kOn + "v1 2 \r" + "c1 2 3 \r1 2 \r" + "\r" + "o\r\r\r" + req("aa") + "b\r\rm\r" + "my"},
       // The factor levels are typed before each name.
       {"LOGLIN INPUT FREQUENCIES FACTORS 'A' ( 2 ) 'B' ( 2 ) VARS 1-4",
-       kEsc + "l" + "iiv1-4 \r" + "t2\r" + "2\rA\r" + "2\rB\r" + "\r" + "b\r\rm\r" + repeated(kEsc, 3) + "4"},
+       kEsc + "l" + "iiv1-4 \r" + "t2\r" + "2\rA\r" + "2\rB\r" + "\r" + "b\r\rm\r" + repeat_keys(kEsc, 3) + "4"},
       {"PLOT ON PRINTER ON LOGLIN INPUT RAWDATA GROUPS 1 ( 1 2 ) STOP",
        kEsc + "l" + kOn + "v1 \rc1 2 \r\r" + "o\r\r\r" + req("aa") + "b\r\rm\r" + "my" + "1"},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(MultivariateTasksTest, ClusteringStreams) {
-  const stream_case cases[] = {
+  expect_text_streams({
       {"JOINING VARS 1-5 / DISTANCE CHEBYSHEV", kEsc + "k" + "ss" + "v1-5 \r" + kEsc + "4"},
       {"JOINING VARS 1-5 / LINKAGE SINGLE / CASEWISE STOP", kEsc + "k" + "v1-5 \r"},
       {"JOINING VARS 1-5 / DISTANCE PERC / LINKAGE UNWEIGHTED AVERAGE STOP", kEsc + "k" + "ssss" + "aa" + "v1-5 \r"},
@@ -105,12 +105,11 @@ TEST_F(MultivariateTasksTest, ClusteringStreams) {
       {"K_MEANS VARS 1-3", kEsc + "k" + "mmv1-3 \r" + kEsc + "4"},
       {"PRINTER ON K_MEANS VARS 1-3 / CLUSTER CASES / NCLUSTER 4 / ITERATIONS 10 / MEANSUBST STOP",
        kEsc + "k" + kOn + "mm" + "x" + "c" + "n4\r" + "t10\r" + "d" + "v1-3 \r" + "\r"},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(MultivariateTasksTest, DiscriminantStreams) {
-  const stream_case cases[] = {
+  expect_text_streams({
       // Three codes and four variables: the classification block.
       {"PRINTER ON DISC GROUPS 9 ( 1 , 2 , 3 ) VARS 1-4 STOP",
        kEsc + "i" + kOn + "v9\r1-4 \rc1 2 3 \r\r" + "\r" + req("s") + "c" + req("cffrm") + kEsc + req("f")},
@@ -123,31 +122,29 @@ TEST_F(MultivariateTasksTest, DiscriminantStreams) {
        kEsc + "i" + kOn + "v9\r1-4 \rc1 2 \r\r" + "c" + req("mspc") + kEsc + "\r" + req("iddd") + req("f") + "m\rp\r" +
            kEsc},
       {"DISC GROUPS 9 ( ALL ) VARS 1-4 / METHOD FORWARD FIN 0.5 MAXSTEPS 3",
-       kEsc + "i" + "v9\r1-4 \rc*\r\r" + "\r" + "mf.5\r\rn3\r" + "\r" + repeated(kEsc, 3) + "4"},
+       kEsc + "i" + "v9\r1-4 \rc*\r\r" + "\r" + "mf.5\r\rn3\r" + "\r" + repeat_keys(kEsc, 3) + "4"},
       {"DISC GROUPS 9 ( 1 2 ) VARS 1 / METHOD BACKWARD FOUT 0.5 / PRINT CORR STOP",
        kEsc + "i" + "v9\r1 \rc1 2 \r\r" + "mmf\r.5\r" + "\r"},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(MultivariateTasksTest, MdscalingStreams) {
   const std::string plot_start = "p" + kRight + " p" + kEsc + "d p\r" + kEsc + "p" + kLeft + " ";
   const std::string one_plot = "\r\r\r*" + kEsc;
-  const stream_case cases[] = {
-      {"MDS MATRIX = 'MAT.DAT'", kEsc + "m" + F1 + "MAT.DAT\r" + "\r" + kEsc + " " + repeated(kEsc, 3) + "4"},
+  expect_text_streams({
+      {"MDS MATRIX = 'MAT.DAT'", kEsc + "m" + kF1 + "MAT.DAT\r" + "\r" + kEsc + " " + repeat_keys(kEsc, 3) + "4"},
       {"PLOT ON PRINTER ON MDS MATRIX 'MAT.DAT' / VARS 1-4 / DIMENSIONS 3 / ITERATIONS 20 STOP",
-       kEsc + "m" + kOn + F1 + "MAT.DAT\r" + "c1-4 \r" + "d3\r" + "i\r20\r" + "\r" + "p\r" + kEsc + " " + plot_start +
-           repeated(one_plot, 3) + kEsc},
+       kEsc + "m" + kOn + kF1 + "MAT.DAT\r" + "c1-4 \r" + "d3\r" + "i\r20\r" + "\r" + "p\r" + kEsc + " " + plot_start +
+           repeat_keys(one_plot, 3) + kEsc},
       {"PLOT ON PRINTER ON MDS MATRIX 'MAT.DAT' STOP",
-       kEsc + "m" + kOn + F1 + "MAT.DAT\r" + "\r" + "p\r" + kEsc + " " + plot_start + one_plot + kEsc},
+       kEsc + "m" + kOn + kF1 + "MAT.DAT\r" + "\r" + "p\r" + kEsc + " " + plot_start + one_plot + kEsc},
       // Without the PLOT setting the plots are not asked for.
-      {"PRINTER ON MDS MATRIX 'MAT.DAT' / DIMENSIONS 4 STOP", kEsc + "m" + kOn + F1 + "MAT.DAT\r" + "d4\r" + "\r" + "p\r" + kEsc + " "},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+      {"PRINTER ON MDS MATRIX 'MAT.DAT' / DIMENSIONS 4 STOP", kEsc + "m" + kOn + kF1 + "MAT.DAT\r" + "d4\r" + "\r" + "p\r" + kEsc + " "},
+  });
 }
 
 TEST_F(MultivariateTasksTest, Refusals) {
-  const refusal_case cases[] = {
+  expect_text_refusals({
       {"MANOVA VARS 1-5 / REPEATED 'A' ( 2 ) 'B' ( 3 )", 93, ""},
       {"MANOVA VARS 1-6", 92, ""},
       {"MANOVA VARS 1-6 / COVARIATES 7", 92, ""},
@@ -199,8 +196,7 @@ TEST_F(MultivariateTasksTest, Refusals) {
       // stays for the next statement.
       {"MDS MATRIX 'MAT.DAT' / FOO", 11, "FOO"},
       {"MDS MATRIX 'MAT.DAT' / DIMENSIONS 2 / ITERATIONS X", 73, "X", "ITER"},
-  };
-  for (const refusal_case& c : cases) expect_refused(c.program, c.message, c.at, c.after);
+  });
 }
 
 TEST_F(MultivariateTasksTest, MdscalingEndsItsOptionsOnAnyOtherToken) {
@@ -272,7 +268,7 @@ TEST_F(MultivariateTasksTest, DimensionsAbove99AreRefused) {
   expect_refused("MDS MATRIX 'MAT.DAT' / DIMENSIONS 100", 128, "");
   expect_refused("MDS MATRIX 'MAT.DAT' / DIMENSIONS 32766 / ITERATIONS 1", 128, "/ ITER");
   // 99 dimensions: 4,851 plots of five keys each in one block.
-  const std::string out = stream("PLOT ON PRINTER ON MDS MATRIX 'MAT.DAT' / DIMENSIONS 99 STOP");
+  const std::string out = stream_of("PLOT ON PRINTER ON MDS MATRIX 'MAT.DAT' / DIMENSIONS 99 STOP");
   const std::string one_plot = "\r\r\r*" + kEsc;
   size_t plots = 0;
   for (size_t p = out.find(one_plot); p != std::string::npos; p = out.find(one_plot, p + one_plot.size())) ++plots;

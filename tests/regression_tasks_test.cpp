@@ -9,14 +9,15 @@
 #include "support/task_stream.h"
 
 using namespace qor;
-using qor_test::refusal_case;
-using qor_test::repeated;
-using qor_test::stream_case;
+using qor_test::repeat_keys;
+using refusal_case = qor_test::text_refusal_case;
+using stream_case = qor_test::text_stream_case;
 
 namespace {
 
-const std::string kEsc = "\x1b", F4 = qor_test::ext_key(0x3E);
-const std::string kOn = F4 + F4;  // PRINTER ON with the output off
+using qor_test::kEsc;
+using qor_test::kF4;
+const std::string kOn = kF4 + kF4;  // PRINTER ON with the output off
 std::string req(const std::string& keys) {
   std::string out;
   for (char k : keys) out += std::string(1, k) + "p\r" + kEsc;
@@ -26,33 +27,32 @@ std::string req(const std::string& keys) {
 class RegressionTasksTest : public qor_test::task_stream_test {};
 
 TEST_F(RegressionTasksTest, RegressionStreams) {
-  const stream_case cases[] = {
+  expect_text_streams({
       // The dependent and independent lists typed as one entry, then again
       // as two; no output: Enter alone at the end and three Esc keys.
       {"REGR DEP = 4 INDEP = 1-3 / CASEWISE",
-       kEsc + "r" + "v4 1-3 \r" + "\r" + "\r" + "v4 \r1-3 \r" + "\r" + repeated(kEsc, 3) + "4"},
+       kEsc + "r" + "v4 1-3 \r" + "\r" + "\r" + "v4 \r1-3 \r" + "\r" + repeat_keys(kEsc, 3) + "4"},
       {"REGR DEP 4 INDEP 1-3 / METHOD FORWARD FOUT = 0.5 STOP", kEsc + "r" + "v4 1-3 \r\r\r" + "mf\r.5\r" + "v4 \r1-3 \r\r"},
-      {"REGR DEP 4 INDEP 1 / RESIDUAL YES", kEsc + "r" + "v4 1 \r\r\r" + "v4 \r1 \r" + "\r\r" + repeated(kEsc, 3) + "4"},
+      {"REGR DEP 4 INDEP 1 / RESIDUAL YES", kEsc + "r" + "v4 1 \r\r\r" + "v4 \r1 \r" + "\r\r" + repeat_keys(kEsc, 3) + "4"},
       {"REGR DEP 4 INDEP 1 / MEANSUBST STOP", kEsc + "r" + "dv4 1 \r\r\r" + "v4 \r1 \r\r"},
       {"REGR DEP ALL INDEP 1 STOP", kEsc + "r" + "v*\r1 \r\r\r" + "v*\r\r1 \r\r"},
       // With the output on: the print requests, "x" and two Esc keys.
       {"PRINTER ON REGR DEP 5 INDEP 1-3 / VARS 1-5 / METHOD BACKWARD FIN 0.5 FOUT 0.25 MAXSTEPS 7 / "
        "INTERCEPT NO / TOLERANCE 0.125 / RESIDUAL YES / PAIRWISE / PRINT ALL",
        kEsc + "r" + kOn + "dd" + "v1-5 \r" + "\r" + req("mr") + "\r" + "mmf.5\r.25\rn7\r" + "i" + "t.125\r" +
-           "v5 \r1-3 \r" + "xs\r" + repeated(kEsc, 2) + "4"},
+           "v5 \r1-3 \r" + "xs\r" + repeat_keys(kEsc, 2) + "4"},
       {"PRINTER ON REGR DEP 5 INDEP 1 / METHOD STANDARD / INTERCEPT YES / PRINT MEANS STOP",
        kEsc + "r" + kOn + "v5 1 \r\r" + req("m") + "\r" + "v5 \r1 \r" + "x\r"},
       {"PRINTER ON REGR DEP 5 INDEP 1 / METHOD FORWARD MAXSTEPS 3 / PRINT CORR STOP",
        kEsc + "r" + kOn + "v5 1 \r\r" + req("r") + "\r" + "mn3\r" + "v5 \r1 \r" + "x\r"},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(RegressionTasksTest, EstimationStreams) {
-  const stream_case cases[] = {
+  expect_text_streams({
       // Four parameters for three variables, the one START value filling them.
       {"LOGIT INDEP 1-3 DEP 5 / START = ( 0.5 )",
-       kEsc + "o" + "v1-3 \rp5\r" + "\r" + "snn" + repeated(".5\r", 4) + "\r" + "\r " + repeated(kEsc, 2) + "4"},
+       kEsc + "o" + "v1-3 \rp5\r" + "\r" + "snn" + repeat_keys(".5\r", 4) + "\r" + "\r " + repeat_keys(kEsc, 2) + "4"},
       {"LOGIT INDEP 1 DEP 2 / LOSS LEASTSQ / ITERATIONS 0 STOP", kEsc + "o" + "v1 \rp2\r" + "\r" + "\r "},
       {"PLOT ON PRINTER ON PROBIT INDEP 1 2 DEP 3 / LOSS MAXL / COUNTS 4 / MEANSUBST / PRINT MEANS / "
        "ITERATIONS 50 / CONVERG 0.25 / METHOD SIMPLEX / START ( 1 ) / STEP ( 0.5 , 1 , 2 ) / PLOT STOP",
@@ -61,25 +61,23 @@ TEST_F(RegressionTasksTest, EstimationStreams) {
       // PLOT without the printer types nothing for it.
       {"PROBIT INDEP 1 DEP 3 / CASEWISE / METHOD QUASIN / PLOT STOP", kEsc + "o" + "mv1 \rp3\r" + "\r" + "e1\r" + "\r "},
       {"NONLIN FUNCTION = 'A*X' / NPAR 2 / START ( 1 2 )",
-       kEsc + "o" + "mmfA*X\ry" + "\r\r" + "y" + "\r" + "snn1\r2\r\r" + "\r " + repeated(kEsc, 2) + "4"},
+       kEsc + "o" + "mmfA*X\ry" + "\r\r" + "y" + "\r" + "snn1\r2\r\r" + "\r " + repeat_keys(kEsc, 2) + "4"},
       {"NONLIN FUNCTION 'F' / LOSS 'L' / ITERATIONS 0 / METHOD HOOKEJ STOP", kEsc + "o" + "mmfF\ryL\ry" + "\r" + "e5\r" + "\r "},
       {"NONLIN FUNCTION 'F' / LOSS 'L' / METHOD ROSENB STOP", kEsc + "o" + "mmfF\ryL\ry" + "\r" + "e7\r" + "\r "},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(RegressionTasksTest, LagsStreams) {
-  const stream_case cases[] = {
-      {"LAGS DEP 1 INDEP 2", kEsc + "h" + "v1\r2\r" + "\r" + repeated(kEsc, 2) + "4"},
+  expect_text_streams({
+      {"LAGS DEP 1 INDEP 2", kEsc + "h" + "v1\r2\r" + "\r" + repeat_keys(kEsc, 2) + "4"},
       {"PRINTER ON LAGS DEP = 1 INDEP = 2 / LAG 3 / METHOD ALMON = 2 / PRINT MEANS STOP",
        kEsc + "h" + kOn + "v1\r2\r" + "l3\r" + "mp2\r" + "\r" + req("drva")},
       {"PRINTER ON LAGS DEP 1 INDEP 2 / METHOD UNCONSTRAINED STOP", kEsc + "h" + kOn + "v1\r2\r\r" + req("rv")},
-  };
-  for (const stream_case& c : cases) EXPECT_EQ(stream(c.program), c.bytes) << c.program;
+  });
 }
 
 TEST_F(RegressionTasksTest, Refusals) {
-  const refusal_case cases[] = {
+  expect_text_refusals({
       {"REGR INDEP = 1-3 DEP = 4", 88, "INDEP"},
       {"REGR DEP = 4 VARS 1-3", 87, "VARS"},
       // The options in their order: METHOD comes before CASEWISE.
@@ -116,20 +114,18 @@ TEST_F(RegressionTasksTest, Refusals) {
       {"LAGS DEP 1 INDEP 2 / METHOD SIMPLEX", 12, "SIMPLEX"},
       {"LAGS DEP 1 INDEP 2 / MEANS", 12, "MEANS"},
       {"LAGS DEP 1 INDEP 2 / LAG 3 /", 12, ""},
-  };
-  for (const refusal_case& c : cases) expect_refused(c.program, c.message, c.at, c.after);
+  });
 }
 
 TEST_F(RegressionTasksTest, NparMustBeOneToThreeHundred) {
   // START and STEP hold NPAR reals each: a count outside 1..300 is refused
   // before anything is stored or allocated.
-  const refusal_case refused[] = {
+  expect_text_refusals({
       {"NONLIN FUNCTION 'F' / NPAR 0", 128, ""},
       {"NONLIN FUNCTION 'F' / NPAR 301", 128, ""},
       {"NONLIN FUNCTION 'F' / NPAR = - 1 / START ( 1 )", 128, "/ START"},
       {"NONLIN FUNCTION 'F' / NPAR 32766 / START ( 1 )", 128, "/ START"},
-  };
-  for (const refusal_case& c : refused) expect_refused(c.program, c.message, c.at, c.after);
+  });
   EXPECT_EQ(verify_line("NONLIN FUNCTION 'F' / NPAR 1 / START ( 2 )"), 0);
   EXPECT_EQ(verify_line("NONLIN FUNCTION 'F' / NPAR 300 / START ( 2 ) / STEP ( 1 )"), 0);
   const task_record& t = *task_table.tasks[0];
@@ -154,9 +150,9 @@ TEST_F(RegressionTasksTest, ALogitStartOf301RealsIsTypedWhole) {
   // 300 independent variables give 301 parameters: the START block of
   // 301 reals goes far past the task's first 1,000 key bytes.
   const std::string program = "LOGIT INDEP 1-300 DEP 1 / START ( 0.5 ) / STEP ( 1 ) STOP";
-  const std::string out = stream(program);
-  const std::string expected = kEsc + "o" + "v1-300 \rp1\r" + "\r" + "snn" + repeated(".5\r", 301) + "\r" +
-                               "pnn" + repeated("1\r", 301) + "\r" + "\r ";
+  const std::string out = stream_of(program);
+  const std::string expected = kEsc + "o" + "v1-300 \rp1\r" + "\r" + "snn" + repeat_keys(".5\r", 301) + "\r" +
+                               "pnn" + repeat_keys("1\r", 301) + "\r" + "\r ";
   EXPECT_EQ(out, expected);
   EXPECT_GT(out.size(), static_cast<size_t>(kTaskKeyBufferBytes));
 }
