@@ -1,5 +1,6 @@
 // Start-up to the first key wait, per program: a whole headless process
 // that finds no key and ends (exit status 3) right at its first wait.
+// qor_adv loads the package's own data.adv on the way.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +21,8 @@ std::string work_dir() {
     std::string d = mkdtemp(t);
     FILE* f = std::fopen((d + "/none.keys").c_str(), "wb");
     if (f) std::fclose(f);
+    // qor_adv reads the package's data.adv; QOR must fit 30 characters.
+    if (symlink((std::string(QOR_BUILD_DIR) + "/pkg").c_str(), (d + "/p").c_str()) != 0) std::perror("symlink");
     return d;
   }();
   return dir;
@@ -29,7 +32,7 @@ void start_up(benchmark::State& state, const char* program) {
   std::string dir = work_dir();
   std::string path = std::string(QOR_BUILD_DIR) + "/" + program;
   std::string keys = "QOR_KEYS=" + dir + "/none.keys";
-  std::vector<std::string> env_strings = {keys, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env_strings = {keys, "PATH=/usr/bin:/bin", "QOR=" + dir + "/p"};
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
