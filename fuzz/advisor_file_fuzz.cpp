@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The index: every key it knows, each term's box, a search.
   plat::key_clear();
-  for (uint8_t scan : {0x50, 0x4D, 0x51, 0x4F, 0x4B, 0x48, 0x49, 0x47}) push_scan(scan);
+  for (int scan : {0x50, 0x4D, 0x51, 0x4F, 0x4B, 0x48, 0x49, 0x47}) push_scan(static_cast<uint8_t>(scan));
   push_char('m');
   push_char('\r');
   push_char(' ');
