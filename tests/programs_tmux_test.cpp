@@ -24,12 +24,18 @@ std::string program_command(const std::string& program) {
 }
 
 // What each program's first screen shows once it waits for a key: qor_com
-// opens its Program pull-down, qor_adv its question screen, the others show
-// their name.
+// opens its Program pull-down, qor_adv its question screen, qor_cus its
+// settings, the others show their name.
 std::string first_screen_text(const std::string& program) {
+  if (program == "qor_com") return "l - Load";
   if (program == "qor_adv") return " HISTORY ";
-  return program == "qor_com" ? "l - Load" : program;
+  if (program == "qor_cus") return "SCREEN COLORS";
+  return program;
 }
+
+// The key that leaves the first screen: Esc, but in qor_cus a first Esc
+// undoes the changes and Enter leaves.
+const char* leaving_key(const std::string& program) { return program == "qor_cus" ? "Enter" : "Escape"; }
 
 // qor_adv needs its data.adv: the package directory, through a short link
 // in the test's directory (QOR holds at most 30 characters).
@@ -57,7 +63,7 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   EXPECT_NE(screen.find("║"), std::string::npos) << screen;
   EXPECT_EQ(t.query("#{alternate_on}"), "1");
 
-  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.keys({leaving_key(program)}));
   if (program == "qor_adv") {  // Esc at the first question asks first
     ASSERT_TRUE(t.wait_for("Exit STATISTICAL ADVISOR")) << t.last_screen();
     ASSERT_TRUE(t.keys({"Escape"}));
