@@ -21,9 +21,12 @@ std::string program_command(const std::string& program) {
 }
 
 // What each program's first screen shows once it waits for a key: qor_com
-// opens its Program pull-down, the others show their name.
+// opens its Program pull-down, qor_mat its main menu, the others show their
+// name.
 std::string first_screen_text(const std::string& program) {
-  return program == "qor_com" ? "l - Load" : program;
+  if (program == "qor_com") return "l - Load";
+  if (program == "qor_mat") return "u - Update";
+  return program;
 }
 
 class ProgramsOnATerminal : public ::testing::TestWithParam<const char*> {};
