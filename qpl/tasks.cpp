@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "qpl/keywords.h"
-#include "qpl/tr_basic.h"
-#include "qpl/tr_macro.h"
+#include "qpl/tasks/basic.h"
+#include "qpl/tasks/macro.h"
 
 namespace qor {
 
