@@ -167,6 +167,10 @@ void file_truncate(int16_t handle, int32_t size, int& error);
 // changed (a write, a truncation, a close, a child program run), so that a
 // reader keeping bytes read ahead knows when they may be stale.
 uint32_t file_change_count();
+// Tests: how many times a directory was read for the case-insensitive
+// fall-back, and forgetting what those readings found.
+long directory_scan_count();
+void forget_directory_names();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);
