@@ -140,14 +140,18 @@ class translator_test : public com_test {
       const std::string program = c.program, at = c.at;
       SCOPED_TRACE(program);
       EXPECT_EQ(verify({program}), c.message) << qor::verify_messages[qor::last_verify.message];
-      if (at.empty()) {
-        EXPECT_EQ(qor::last_verify.line, 2);
-        EXPECT_EQ(qor::last_verify.column, 1);
-      } else {
+      const std::vector<std::string> lines = wrapped({program});
+      int line = static_cast<int>(lines.size()) + 1, column = 1;
+      if (!at.empty()) {
         ASSERT_NE(program.find(at), std::string::npos) << at;
-        EXPECT_EQ(qor::last_verify.line, 1);
-        EXPECT_EQ(qor::last_verify.column, static_cast<int>(program.find(at)) + 2) << at;
+        // The wrapped lines put together are the program again.
+        size_t offset = program.find(at);
+        line = 1;
+        while (offset >= lines[static_cast<size_t>(line - 1)].size()) offset -= lines[static_cast<size_t>(line++ - 1)].size();
+        column = static_cast<int>(offset) + 2;
       }
+      EXPECT_EQ(qor::last_verify.line, line) << at;
+      EXPECT_EQ(qor::last_verify.column, column) << at;
       EXPECT_EQ(qor::task_table.task_count, 0);
     }
   }
