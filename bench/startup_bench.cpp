@@ -1,5 +1,8 @@
 // Start-up to the first key wait, per program: a whole headless process
 // that finds no key and ends (exit status 3) right at its first wait.
+// Measured side by side with a bare C++ program that reads and writes the
+// same 486-byte "conf_qor", and again in a directory of 10,000 files, where
+// a name that is not there must not cost a scan of the directory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,45 +17,84 @@ extern char** environ;
 
 namespace {
 
-std::string work_dir() {
-  static std::string dir = [] {
-    char t[] = "/tmp/qb.XXXXXX";
-    std::string d = mkdtemp(t);
-    FILE* f = std::fopen((d + "/none.keys").c_str(), "wb");
-    if (f) std::fclose(f);
-    return d;
-  }();
-  return dir;
-}
+constexpr int kCrowdedFiles = 10000;
 
-void start_up(benchmark::State& state, const char* program) {
-  std::string dir = work_dir();
-  std::string path = std::string(QOR_BUILD_DIR) + "/" + program;
-  std::string keys = "QOR_KEYS=" + dir + "/none.keys";
-  std::vector<std::string> env_strings = {keys, "PATH=/usr/bin:/bin"};
+// Runs the program in dir headless with the key file and the extra
+// settings; its exit status, or -1 when it could not run.
+int run(const std::string& path, const std::string& dir, const std::string& keys) {
+  std::vector<std::string> env_strings = {"QOR_KEYS=" + dir + "/" + keys, "PATH=/usr/bin:/bin"};
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program), nullptr};
-  if (chdir(dir.c_str()) != 0) state.SkipWithError("no work directory");
-  for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
-      state.SkipWithError("cannot start the program");
-      break;
+  std::string name = path.substr(path.rfind('/') + 1);
+  char* argv[] = {name.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid;
+  int started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// A directory with an empty key file, a key file with Esc, and the
+// "conf_qor" a program leaves when Esc ends it; crowded adds 10,000 files.
+std::string make_dir(bool crowded) {
+  char t[] = "/tmp/qb.XXXXXX";
+  std::string d = mkdtemp(t);
+  write_bytes(d + "/none.keys", "");
+  write_bytes(d + "/esc.keys", "\x1B");
+  run(std::string(QOR_BUILD_DIR) + "/qor_com", d, "esc.keys");
+  if (crowded) {
+    char name[32];
+    for (int i = 0; i < kCrowdedFiles; ++i) {
+      std::snprintf(name, sizeof name, "/data%05d.txt", i);
+      write_bytes(d + name, "");
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
+  }
+  return d;
+}
+
+const std::string& work_dir(bool crowded) {
+  static const std::string empty = make_dir(false);
+  static const std::string full = make_dir(true);
+  return crowded ? full : empty;
+}
+
+void start_up(benchmark::State& state, const std::string& path, bool crowded) {
+  const std::string& dir = work_dir(crowded);
+  for (auto _ : state) {
+    if (run(path, dir, "none.keys") != 3) {
       state.SkipWithError("the program did not stop at its first key wait");
       break;
     }
   }
 }
 
+void program(benchmark::State& state, const char* name, bool crowded) {
+  start_up(state, std::string(QOR_BUILD_DIR) + "/" + name, crowded);
+}
+
+void bare(benchmark::State& state) { start_up(state, std::string(QOR_BENCH_DIR) + "/qor_bare_start", false); }
+
 }  // namespace
 
-BENCHMARK_CAPTURE(start_up, qor_com, "qor_com")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(start_up, qor_mat, "qor_mat")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(start_up, qor_adv, "qor_adv")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(start_up, qor_cus, "qor_cus")->Unit(benchmark::kMillisecond);
+BENCHMARK(bare)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_com, "qor_com", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_mat, "qor_mat", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_adv, "qor_adv", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_cus, "qor_cus", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_com_in_10000_files, "qor_com", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_mat_in_10000_files, "qor_mat", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_adv_in_10000_files, "qor_adv", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(program, qor_cus_in_10000_files, "qor_cus", true)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qpl/tr_macro.h"
+#include "qpl/tasks/macro.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(qor::kMacroTaskFileLimit)) return 0;

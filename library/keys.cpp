@@ -13,7 +13,6 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/chooser.h"
-#include "library/menus.h"
 #include "library/options.h"
 #include "library/progress.h"
 #include "library/state.h"
@@ -37,6 +36,7 @@ void (*const kOptionsPanel)() = options_panel;
 
 int (*file_list_hook)() = kFileList;
 void (*options_panel_hook)() = kOptionsPanel;
+int (*variable_picker_hook)() = nullptr;
 
 namespace {
 
@@ -46,7 +46,6 @@ constexpr char kRecordingText[] = " RECORDING MACRO; {}-comments; <Ctrl+Home>-fi
 constexpr char kFinishedText[] = " Press <Alt> and F1..F10 to save macro   <Ctrl+End> to review macros or <esc>  ";
 constexpr char kPlayingText[] = " Executing macro AltF";
 constexpr char kCommentTitle[] = " Comments reading:  ";
-constexpr char kPickerTitle[] = "  V A R I A B L E S  ";
 // The recording line and the comment title are shown one character short
 // (their last blank); the finished box takes two lines of 40, the last
 // padded with a blank.
@@ -54,7 +53,6 @@ static_assert(sizeof kRecordingText - 1 >= 50);
 static_assert(sizeof kFinishedText - 1 == 79);
 static_assert(sizeof kPlayingText - 1 == 21);
 static_assert(sizeof kCommentTitle - 1 >= 19);
-static_assert(sizeof kPickerTitle - 1 == 21);
 
 // The comment window shows the last characters of the comment from this
 // column, up to the frame.
@@ -83,8 +81,6 @@ constexpr mouse_key kMouseKeys[] = {
 constexpr uint16_t kBothButtonsKey = 0x001B;  // Esc
 
 bool is_break(int word) { return word == kCtrlBreak || word == kCtrlC; }
-
-void hide_cursor() { set_cursor(1, row_from_bottom(-1)); }
 
 // ---- the status window, opened for one read and closed after it
 enum class status_form { none, comment, recording, finished, playing };
@@ -213,7 +209,7 @@ hot_result take_hot_key(uint8_t scan) {
     }
   }
   if (scan == scan_f10 && h.file_field_end == nullptr && h.variable_field_end != nullptr)
-    return variable_picker() > 0 ? hot_result::field_end : hot_result::consumed;
+    return variable_picker_hook && variable_picker_hook() > 0 ? hot_result::field_end : hot_result::consumed;
   if (scan == scan_f9 && h.file_field_end == nullptr && h.variable_field_end == nullptr && h.fkey_table[8] != 0) {
     options_panel_hook();
     return hot_result::read_on;
@@ -555,38 +551,6 @@ void key_to_upper(uint8_t character, uint8_t& out) {
 
 // ---------------------------------------------------------------- dialogs
 
-int variable_picker() {
-  int count = shared_state.variable_count;
-  int lines = (count - 1) / 8 + 1;
-  if (lines > 23) lines = 23;
-  if (lines < 1) lines = 1;
-  int rows = lines + 2;
-  int top = screen_rows() + 1 - rows;
-  if (top < 1) top = 1;
-  macro_state.rows = static_cast<int16_t>(rows);
-  macro_state.top_row = static_cast<int16_t>(top);
-  if (clear_rows_from(top)) return 0;
-  hide_cursor();
-  fill_frame_box(top, 1, 80, screen_rows() + 1 - top, 2);
-  colour_window_inverse();
-  put_text_at(top, 30, 21, kPickerTitle);
-  colour_normal();
-  int16_t index = 0;
-  do {
-    list_select(top, 1, 80, rows, hot_key_context.variable_names, 8, count, index);
-  } while (index < 0);
-  close_window();
-  macro_state.result = index;
-  if (index > 0 && hot_key_context.variable_field_end != nullptr) {
-    *hot_key_context.variable_field_end = 4;
-    if (hot_key_context.field_text != nullptr) {
-      int16_t start = 0, column = 1;
-      format_int(index, 3, start, column, 0);
-      std::memcpy(hot_key_context.field_text, number_scratch, 3);
-    }
-  }
-  return index > 0 ? index : 0;
-}
 
 
 void reader_notice(const char* text, int length) {

@@ -128,9 +128,10 @@ void key_to_upper(uint8_t character, uint8_t& out);
 extern int (*file_list_hook)();
 // The options panel, run until the user leaves it.
 extern void (*options_panel_hook)();
-// The F10 picker over the variable names: 0 nothing chosen, else the number
-// chosen (its number is then in the active field when one is still marked).
-int variable_picker();
+// The F10 picker over the variable names, which the variable list puts in
+// (install_variable_picker): 0 nothing chosen, else the number chosen.
+// While none is put in, F10 in a variable field chooses nothing.
+extern int (*variable_picker_hook)();
 
 // ---- the reader's own notices and questions, in the form of the build:
 // message boxes answered from the BIOS keyboard on the main-menu side, the

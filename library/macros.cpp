@@ -12,6 +12,7 @@
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
+#include "platform/platform.h"
 
 namespace qor {
 
@@ -38,6 +39,17 @@ constexpr int kFirstChunk = 63;
 constexpr int kNextChunk = 76;
 
 constexpr int kUnitNameMax = 40;
+
+// Macro playback reads its file a block at a time.
+constexpr int kReadAheadBytes = 4096;
+struct read_ahead {
+  int16_t handle = 0;
+  uint32_t changes = 0;
+  int32_t start = 0;
+  int32_t length = 0;
+  uint8_t bytes[kReadAheadBytes];
+};
+read_ahead g_read_ahead;
 
 void blank_file_name() { std::memset(macro_state.file_name, ' ', sizeof macro_state.file_name); }
 
@@ -233,15 +245,29 @@ int macro_get(int unit, uint8_t& byte) {
   int16_t handle = unit_table.handle[unit];
   int32_t& position = unit_table.position[unit];
   if (handle <= 0 || position < 0 || position == std::numeric_limits<int32_t>::max()) return 1;
-  last_dos_error = 0;
-  uint8_t got = 0;
-  int done = file_read_at(handle, position, &got, 1);
-  if (done != 1 || last_dos_error) {
+  // Bytes are taken from a block read ahead; the unit's position still
+  // moves one byte at a time, so a stop leaves it just past the last byte
+  // handed out.  The block is read again when the file may have changed.
+  read_ahead& r = g_read_ahead;
+  const uint32_t changes = plat::file_change_count();
+  const bool held = r.handle == handle && r.changes == changes && position >= r.start && position - r.start < r.length;
+  if (!held) {
     last_dos_error = 0;
-    return 1;
+    int done = file_read_at(handle, position, r.bytes, kReadAheadBytes);
+    // Bytes read before a failure are good; the failure comes back when the
+    // reading reaches it.
+    last_dos_error = 0;
+    if (done < 1) {
+      r.length = 0;
+      return 1;
+    }
+    r.handle = handle;
+    r.changes = changes;
+    r.start = position;
+    r.length = done;
   }
-  position += done;
-  byte = got;
+  byte = r.bytes[position - r.start];
+  ++position;
   return 0;
 }
 

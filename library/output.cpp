@@ -50,10 +50,22 @@ int write_counted(const uint8_t* text, int count) {
   return write_output_text(text);
 }
 
-// Writes the output line at the page width: 1 when that failed.
-int write_full_line() {
+// Writes count bytes of text followed by CR LF as one transfer, so that a
+// line costs the device one write: 1 when that failed.
+int write_with_line_end(const uint8_t* text, int count) {
+  uint8_t line[kOutputLineLength + 2];
+  if (count < 0) count = 0;
+  if (count > kOutputLineLength) count = kOutputLineLength;
+  std::memcpy(line, text, static_cast<size_t>(count));
+  std::memcpy(line + count, kLineEnd, 2);
+  return write_counted(line, count + 2);
+}
+
+// Writes the output line at the page width and its line end: 1 when that
+// failed.
+int write_full_line_and_end() {
   prepare_line(output_settings.page_width);
-  return write_counted(reinterpret_cast<const uint8_t*>(output_line), output_settings.page_width);
+  return write_with_line_end(reinterpret_cast<const uint8_t*>(output_line), output_settings.page_width);
 }
 
 // Two digits with a leading zero.
@@ -135,11 +147,18 @@ void flush_output_line() {
   while (n >= 1 && output_line[n - 1] == ' ') --n;
   if (n < 1) n = page_width();  // a blank line is written at full width
   prepare_line(n);
-  if (write_counted(reinterpret_cast<const uint8_t*>(output_line), n)) {
+  // The line end that advance_lines(1) would write goes with the text;
+  // when the line ends the page, the new page follows the text instead.
+  const bool line_end_follows = output_settings.page_line + 1 < output_settings.page_length;
+  const auto* text = reinterpret_cast<const uint8_t*>(output_line);
+  if (line_end_follows ? write_with_line_end(text, n) : write_counted(text, n)) {
     clear_output_lines();
     return;
   }
-  advance_lines(1);
+  if (line_end_follows)
+    ++output_settings.page_line;
+  else
+    advance_lines(1);
   clear_output_lines();
 }
 
@@ -282,8 +301,7 @@ void new_page() {
                           static_cast<uint8_t>((o.page_separator >> 8) & 0xFF)};
   if (!g_page_started && o.page_number == 1) std::memcpy(separator, kLineEnd, 2);
   g_page_started = true;
-  if (write_counted(separator, 2)) return;
-  if (write_line_end()) return;
+  if (write_with_line_end(separator, 2)) return;
   clear_output_lines();
 
   if (shared_state.report_style == 1) {
@@ -298,10 +316,10 @@ void new_page() {
     std::memcpy(output_line + w - 8, "PAGE", 4);
     int16_t start = 0, column = static_cast<int16_t>(w - 2);
     format_int(o.page_number, 3, start, column, nf_line);
-    if (write_full_line() || write_line_end()) return;
+    if (write_full_line_and_end()) return;
     clear_output_lines();
     center_title();
-    if (write_full_line() || write_line_end()) return;
+    if (write_full_line_and_end()) return;
     clear_output_lines();
   }
   if (write_line_end()) return;

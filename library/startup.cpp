@@ -155,6 +155,7 @@ int system_init() {
   set_break_checking(0);
   install_error_handler();
   install_chooser_hooks();
+  install_variable_picker();
 
   // The keyboard buffer is emptied, then the mouse is reset and detected.
   while (key_peek() >= 0) key_read();
@@ -215,6 +216,7 @@ void reset_library() {
   reset_field_editors();
   reset_help_viewer();
   reset_variable_list();
+  install_variable_picker();
   reset_progress();
   reset_launcher();
   reset_options_panel();

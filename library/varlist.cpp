@@ -29,6 +29,8 @@ constexpr int32_t kZoomAreaBytes = 15000;
 constexpr int kZoomColumn = 55;
 constexpr uint8_t kEnter = 13, kEsc = 27;
 constexpr uint8_t kScanUp = 0x48, kScanPgUp = 0x49, kScanDown = 0x50, kScanPgDn = 0x51;
+constexpr char kPickerTitle[] = "  V A R I A B L E S  ";
+static_assert(sizeof kPickerTitle - 1 == 21);
 
 // The scan's read buffer, a fixed part of the library.
 uint8_t g_label_buffer[kLongLabelReadBytes];
@@ -295,6 +297,43 @@ void print_data_file_line() {
   end_output_line();
   advance_lines(1);
 }
+
+// ---------------------------------------------------------------- the F10 picker
+
+int variable_picker() {
+  int count = shared_state.variable_count;
+  int lines = (count - 1) / 8 + 1;
+  if (lines > 23) lines = 23;
+  if (lines < 1) lines = 1;
+  int rows = lines + 2;
+  int top = screen_rows() + 1 - rows;
+  if (top < 1) top = 1;
+  macro_state.rows = static_cast<int16_t>(rows);
+  macro_state.top_row = static_cast<int16_t>(top);
+  if (clear_rows_from(top)) return 0;
+  set_cursor(1, row_from_bottom(-1));  // hidden below the last row
+  fill_frame_box(top, 1, 80, screen_rows() + 1 - top, 2);
+  colour_window_inverse();
+  put_text_at(top, 30, 21, kPickerTitle);
+  colour_normal();
+  int16_t index = 0;
+  do {
+    list_select(top, 1, 80, rows, hot_key_context.variable_names, 8, count, index);
+  } while (index < 0);
+  close_window();
+  macro_state.result = index;
+  if (index > 0 && hot_key_context.variable_field_end != nullptr) {
+    *hot_key_context.variable_field_end = 4;
+    if (hot_key_context.field_text != nullptr) {
+      int16_t start = 0, column = 1;
+      format_int(index, 3, start, column, 0);
+      std::memcpy(hot_key_context.field_text, number_scratch, 3);
+    }
+  }
+  return index > 0 ? index : 0;
+}
+
+void install_variable_picker() { variable_picker_hook = variable_picker; }
 
 void reset_variable_list() { long_label_source = long_label_source_record{}; }
 

@@ -50,6 +50,14 @@ void append_case_counts(int32_t cases, int16_t variables);
 // non-blank to its last in the current colour.
 void put_text_trimmed(int n, const char* text);
 
+// The F10 picker of a variable field: the variable names of the key
+// reader's context in a framed list at the foot of the screen.  0 nothing
+// chosen, else the number chosen, which then goes into the active field
+// (when one is still marked) and ends it.
+int variable_picker();
+// Puts the picker in as the key reader's F10 dialogue.
+void install_variable_picker();
+
 // Forgets the long-label source (tests, start-up).
 void reset_variable_list();
 

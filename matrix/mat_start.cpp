@@ -10,6 +10,7 @@
 #include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
+#include "matrix/value_review.h"
 #include "platform/platform.h"
 
 namespace qor {
@@ -28,6 +29,7 @@ void qor_mat_start() {
   help_start = 1;
   program_code = 28;
   system_init();
+  install_value_review();
   if (window_stack.save_area_word < kMatrixWorkBytes) {
     beep_times(1);
     show_numbered_message(8);

@@ -39,6 +39,7 @@ int g_fds[kMaxHandles] = {};
 bool g_fds_ready = false;
 CriticalHandler g_critical = nullptr;
 int g_injected_io_errors = 0;
+uint32_t g_file_changes = 0;
 
 void fds_ready() {
   if (g_fds_ready) return;
@@ -307,7 +308,11 @@ void file_rename(const std::string& from, const std::string& to, int& error) {
   if (r != 0) error = errno == EEXIST ? kAccessDenied : map_errno(errno, a);
 }
 
+void note_file_change() { ++g_file_changes; }
+uint32_t file_change_count() { return g_file_changes; }
+
 void file_close(int16_t handle, int& error) {
+  note_file_change();
   if (is_printer_handle(handle)) {
     g_fds[handle - kFirstHandle] = -1;
     printer_device_close();
@@ -384,6 +389,7 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
   }
   int fd = transfer_fd(handle, position, error);
   if (fd < 0) return 0;
+  note_file_change();
   int done = 0;
   while (done < count) {
     ssize_t n = g_injected_io_errors ? -1
@@ -408,6 +414,7 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
 }
 
 void file_truncate(int16_t handle, int32_t size, int& error) {
+  note_file_change();
   if (is_printer_handle(handle)) return;  // a device has no end to set
   int fd = fd_of(handle);
   if (fd < 0) {

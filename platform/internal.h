@@ -53,6 +53,9 @@ bool& headless_flag();
 
 std::string getenv_string(const char* name);
 
+// Moves file_change_count (files.cpp).
+void note_file_change();
+
 // The printer sink's device handles (printer.cpp): false when the sink cannot
 // be reached; the last close ends the job.
 bool printer_device_open();

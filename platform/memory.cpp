@@ -2,6 +2,8 @@
 // control blocks did, so the largest free block and the memory gates of
 // the programs behave as they did on DOS.
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/internal.h"
@@ -25,13 +27,16 @@ struct Block {
   bool used;
 };
 
-std::vector<uint8_t> g_bytes;
+// The arena's bytes are left as the allocator gives them: DOS memory had no
+// defined contents, and leaving the pages untouched keeps them from costing
+// start-up time. Every block is written by its owner before it is read.
+std::unique_ptr<uint8_t[]> g_bytes;
 std::vector<Block> g_blocks;
 bool g_ready = false;
 
 void setup(uint32_t paragraphs) {
   if (paragraphs > kMaxParagraphs) paragraphs = kMaxParagraphs;
-  g_bytes.assign(static_cast<size_t>(paragraphs) * 16, 0);
+  g_bytes.reset(new uint8_t[static_cast<size_t>(paragraphs) * 16]);
   g_blocks.clear();
   if (paragraphs) g_blocks.push_back({0, paragraphs, false});
   g_ready = true;
@@ -74,8 +79,11 @@ uint32_t mem_alloc(uint32_t paragraphs, int& error) {
     }
     Block& got = g_blocks[i];
     got.used = true;
-    std::fill(g_bytes.begin() + static_cast<long>(got.start) * 16,
-              g_bytes.begin() + static_cast<long>(got.start + got.size) * 16, 0);
+#if defined(QOR_MEMORY_PATTERN)
+    // Checking builds give every block bytes that are not zero, so that
+    // reading before writing shows up as a wrong result.
+    std::memset(g_bytes.get() + static_cast<size_t>(got.start) * 16, 0xA5, static_cast<size_t>(got.size) * 16);
+#endif
     return (kBaseSegment + got.start) * 16;
   }
   error = kNoMemory;
@@ -109,7 +117,7 @@ uint8_t* linear_ptr(uint32_t linear) {
   uint32_t offset = linear - kBaseSegment * 16;
   for (const Block& b : g_blocks)
     if (b.used && offset >= b.start * 16 && offset < (b.start + b.size) * 16)
-      return g_bytes.data() + offset;
+      return g_bytes.get() + offset;
   return nullptr;
 }
 

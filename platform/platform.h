@@ -163,6 +163,10 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
 // Sets the end of the open handle's file at size bytes (DOS: a write of
 // zero bytes at that position), cutting or extending it.
 void file_truncate(int16_t handle, int32_t size, int& error);
+// A count that moves whenever the bytes behind an open handle may have
+// changed (a write, a truncation, a close, a child program run), so that a
+// reader keeping bytes read ahead knows when they may be stale.
+uint32_t file_change_count();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);

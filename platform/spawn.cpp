@@ -144,6 +144,7 @@ std::string find_executable(const std::string& dir, const std::string& name) {
 }
 
 int spawn_wait(const std::string& path, const std::vector<std::string>& argv, int& error, ChildScreen screen) {
+  note_file_change();  // the child may change any file open here
   std::vector<std::string> args = argv;
   if (args.empty()) args.push_back(path);
 

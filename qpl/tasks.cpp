@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "qpl/keywords.h"
+#include "qpl/tasks/basic.h"
 #include "qpl/tasks/graphs.h"
+#include "qpl/tasks/macro.h"
 #include "qpl/tasks/survival.h"
 #include "qpl/tasks/timeseries.h"
-#include "qpl/tr_basic.h"
-#include "qpl/tr_macro.h"
 
 namespace qor {
 

@@ -22,7 +22,7 @@
 #include "qpl/program_files.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
-#include "qpl/tr_macro.h"
+#include "qpl/tasks/macro.h"
 #include "qpl/verifier.h"
 #include "support/program_text.h"
 #include "support/qorcom.h"

@@ -287,6 +287,47 @@ TEST_F(Macros, AMissingMacroIsReported) {
   EXPECT_EQ(macro_state.playing, 0);
 }
 
+TEST_F(Macros, PlaybackPositionsMoveByteByByteAcrossBlocks) {
+  // Long enough for several blocks of reading ahead.
+  std::string stored;
+  for (int i = 0; i < 9000; ++i) stored += static_cast<char>('a' + i % 26);
+  write_file("big.mac", stored);
+  char name40[41];
+  set_field(name40, 41, "big.mac");
+  ASSERT_TRUE(macro_play_file(name40));
+  int32_t& position = unit_table.position[kMacroUnit];
+  uint8_t b = 0;
+  for (int i = 0; i < 4097; ++i) {
+    ASSERT_EQ(macro_get(kMacroUnit, b), 0) << i;
+    ASSERT_EQ(b, static_cast<uint8_t>(stored[static_cast<size_t>(i)])) << i;
+    ASSERT_EQ(position, i + 1);
+  }
+  // Moved by its owner (a header record taken), backwards and forwards.
+  for (int32_t at : {10, 8998, 4095, 0}) {
+    position = at;
+    ASSERT_EQ(macro_get(kMacroUnit, b), 0) << at;
+    EXPECT_EQ(b, static_cast<uint8_t>(stored[static_cast<size_t>(at)])) << at;
+    EXPECT_EQ(position, at + 1);
+  }
+  // A byte written into the file while it plays is the byte read next.
+  const uint8_t four = '4';
+  ASSERT_EQ(file_write_at(unit_table.handle[kMacroUnit], 1, &four, 1), 1);
+  ASSERT_EQ(macro_get(kMacroUnit, b), 0);
+  EXPECT_EQ(b, '4');
+  // The end of the file stops the reading and leaves the position there;
+  // what is added afterwards is read on from it.
+  position = 8999;
+  ASSERT_EQ(macro_get(kMacroUnit, b), 0);
+  EXPECT_EQ(macro_get(kMacroUnit, b), 1);
+  EXPECT_EQ(position, 9000);
+  const uint8_t more[2] = {'Y', 'Z'};
+  ASSERT_EQ(file_write_at(unit_table.handle[kMacroUnit], 9000, more, 2), 2);
+  ASSERT_EQ(macro_get(kMacroUnit, b), 0);
+  EXPECT_EQ(b, 'Y');
+  EXPECT_EQ(position, 9001);
+  macro_stop_playback(false);
+}
+
 TEST_F(Macros, ABreakKeyAsksWhetherToInterruptTheMacro) {
   write_file("qorAlt01.mac", "abcdef");
   script_keys(alt_f(1));

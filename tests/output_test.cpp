@@ -258,6 +258,23 @@ TEST_F(Output, APageBreaksWhenItsLinesAreUsedUp) {
   EXPECT_EQ(output_settings.page_line, 6);
 }
 
+TEST_F(Output, ALineAndItsLineEndGoToTheFileInOneWrite) {
+  // Every write to a file moves the change count once; a line costs one.
+  open_disk("out.txt");
+  output_settings.page_length = 7;
+  new_page();
+  uint32_t before = plat::file_change_count();
+  line("L1");
+  line("L2");
+  EXPECT_EQ(plat::file_change_count() - before, 2u);
+  line("L3");  // the page's last line: its text, then the new page
+  line("L4");
+  unit_close(kDiskOutputUnit);
+  std::string four = "\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(read_file("out.txt"), "\r\n" + four + crlf("L1") + crlf("L2") + "L3\r\f" + four + crlf("L4"));
+  EXPECT_EQ(output_settings.page_line, 5);
+}
+
 TEST_F(Output, AdvanceLinesWritesLineEndsOrBreaksThePage) {
   open_disk("out.txt");
   output_settings.page_line = 5;

@@ -541,13 +541,17 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
     EXPECT_EQ(k->graph_flag, r.graph);
     EXPECT_EQ(k->family, r.family);
   }
-  int parsers = 0;
   for (const task_kind& k : task_kinds) {
-    if (k.parser) ++parsers;
     // A task that verifies can also be executed.
     EXPECT_EQ(k.generator != nullptr, k.parser != nullptr) << k.code;
   }
-  EXPECT_EQ(parsers, 6);
+  // The families translated so far, by their ranges of codes.
+  const struct {
+    int first, last;
+  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_autocorr, kw_arima},        {kw_x_rchart, kw_p_chart},
+                    {kw_lifetable, kw_surv_reg},     {kw_macro, kw_verticaltimeplot}};
+  for (const auto& range : translated)
+    for (int code = range.first; code <= range.last; ++code) EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;
 }
 
 // ---------------------------------------------------------------- the screen

@@ -6,6 +6,7 @@
 #include "qpl/args.h"
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
+#include "qpl/tasks/options.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -117,11 +118,51 @@ int second_list(task_record& task) {
   return parse_list(task.lists[1]);
 }
 
-// [/ intervals] where the task may end: without "/" the parse ends there.
-int closing_intervals(int16_t& count, char* text) {
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  return parse_intervals(count, text);
+// Where an intervals option is kept: the SAVEAS slot, the task FILE slot, or
+// CATEGORIZEDPLOT's X intervals (word 5 and the 41-byte block).
+enum intervals_place : int8_t { in_saveas = 1, in_task_file = 2, in_extension = 3 };
+
+int read_intervals(task_record& task, const option_row& row) {
+  switch (row.into) {
+    case in_task_file:
+      return parse_intervals(task.task_file.given, task.task_file.text);
+    case in_extension:
+      if (task.extension == nullptr) task.extension = take_task_block(kIntervalsBlockBytes);
+      if (task.extension == nullptr) return msg_memory_overflow;
+      return parse_intervals(word(task, 5), static_cast<char*>(task.extension));
+    default:
+      return parse_intervals(task.saveas.given, task.saveas.text);
+  }
+}
+
+// "/" and one intervals option (n INTERVALS, a text, INTEGER), or nothing.
+constexpr option_row intervals_row(int8_t place) {
+  return {.keywords = {tok_number, tok_text, kw_integer}, .reader = read_intervals, .into = place};
+}
+constexpr option_row saveas_intervals[] = {intervals_row(in_saveas)};
+constexpr option_row task_file_intervals[] = {intervals_row(in_task_file)};
+constexpr option_row extension_intervals[] = {intervals_row(in_extension)};
+// PIECHART: VALUES, or the intervals.
+constexpr option_row piechart_rows[] = {
+    {.keywords = {kw_values}, .word = 2, .value = 1},
+    intervals_row(in_saveas),
+};
+static_assert(option_rows_valid(saveas_intervals) && option_rows_valid(piechart_rows));
+
+constexpr option_list intervals_options(const std::span<const option_row> rows) {
+  return {rows, option_order::one_only};
+}
+
+// [/ intervals] into the place.
+int slash_intervals(task_record& task, int8_t place) {
+  switch (place) {
+    case in_task_file:
+      return parse_slash_options(task, intervals_options(task_file_intervals));
+    case in_extension:
+      return parse_slash_options(task, intervals_options(extension_intervals));
+    default:
+      return parse_slash_options(task, intervals_options(saveas_intervals));
+  }
 }
 
 // ---------------------------------------------------------------- fitting
@@ -153,7 +194,29 @@ constexpr fitting_presses fitting_3d_keys[] = {
 constexpr fitting_presses fitting_4d_keys[] = {
     {kw_linear, 5, 0}, {kw_off, 4, 0}, {kw_spline, 3, 0}, {kw_negexp, 2, 0}, {kw_lsquares, 1, 0}, {kw_quadratic, 0, 0},
 };
-constexpr int16_t surface4d_fittings[] = {kw_off, kw_linear, kw_spline, kw_lsquares, kw_negexp, kw_quadratic};
+constexpr int16_t surface4d_fittings[] = {kw_off, kw_linear, kw_spline, kw_lsquares, kw_negexp, kw_quadratic, 0};
+constexpr option_row surface4d_rows[] = {
+    {.keywords = {kw_fitting}, .reader = read_choice, .into = 5, .choices = surface4d_fittings},
+};
+static_assert(option_rows_valid(surface4d_rows));
+constexpr option_list surface4d_options{surface4d_rows, option_order::one_only, msg_fitting_expected_4d};
+
+// [/ fitting] of the scatterplots: the row's `into` is the fitting type.
+int read_fitting(task_record& task, const option_row& row) {
+  return parse_fitting(row.into, word(task, 4), word(task, 5), task.saveas.text, task.reals);
+}
+constexpr option_row fitting_rows_2d[] = {{.keywords = {kw_fitting}, .reader = read_fitting, .into = fitting_2d}};
+constexpr option_row fitting_rows_3d[] = {
+    {.keywords = {kw_fitting}, .reader = read_fitting, .into = fitting_3d_regular}};
+constexpr option_row fitting_rows_3d_multiple[] = {
+    {.keywords = {kw_fitting}, .reader = read_fitting, .into = fitting_3d_multiple}};
+
+int slash_fitting(task_record& task, int type) {
+  const std::span<const option_row> rows = type == fitting_2d           ? std::span<const option_row>(fitting_rows_2d)
+                                           : type == fitting_3d_regular ? std::span<const option_row>(fitting_rows_3d)
+                                                                        : std::span<const option_row>(fitting_rows_3d_multiple);
+  return parse_slash_options(task, {rows, option_order::one_only, msg_fitting_expected});
+}
 
 template <std::size_t N>
 void keys_fitting(int16_t kind, const fitting_presses (&table)[N], key_buffer& keys) {
@@ -334,7 +397,7 @@ void keys_graph_finish(const task_record& task, key_buffer& keys, bool not_stop_
 int parse_histogram(task_record& task) {
   if (int r = read_style(task, histogram_styles, kw_regular)) return r;
   if (int r = parse_variable_list_no_all(task, word(task, 1) == kw_double ? 3 : 0)) return r;
-  return closing_intervals(task.saveas.given, task.saveas.text);
+  return slash_intervals(task, in_saveas);
 }
 
 int parse_scatterplot(task_record& task) {
@@ -351,9 +414,7 @@ int parse_scatterplot(task_record& task) {
   } else {
     if (int r = list_value(task.lists[0], true)) return r;
   }
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  return parse_fitting(fitting_2d, word(task, 4), word(task, 5), task.saveas.text, task.reals);
+  return slash_fitting(task, fitting_2d);
 }
 
 int parse_lineplot(task_record& task) {
@@ -370,28 +431,18 @@ int parse_matrixplot(task_record& task) { return parse_variable_list_no_all(task
 
 int parse_categorizedplot(task_record& task) {
   if (int r = keyword_variable(kw_cat1, msg_cat1_expected, word(task, 1))) return r;
-  if (at(kSlash)) {
-    if (int r = next_token()) return r;
-    if (int r = parse_intervals(task.saveas.given, task.saveas.text)) return r;
-  }
+  if (int r = slash_intervals(task, in_saveas)) return r;
   if (at(kw_cat2)) {
     if (int r = parse_variable_value(word(task, 2))) return r;
-    if (at(kSlash)) {
-      if (int r = next_token()) return r;
-      if (int r = parse_intervals(task.task_file.given, task.task_file.text)) return r;
-    }
+    if (int r = slash_intervals(task, in_task_file)) return r;
   }
   const int16_t type = at(kw_lines) ? int16_t{kw_lineplot} : tokens.token_code;
   if (style_of(type, categorized_types) == nullptr) return msg_invalid_option;
   word(task, 3) = type;
   if (int r = next_token()) return r;
   if (int r = x_variable(word(task, 4))) return r;
-  if ((type == kw_histogram || type == kw_boxplot || type == kw_pies) && at(kSlash)) {
-    if (int r = next_token()) return r;
-    if (task.extension == nullptr) task.extension = take_task_block(kIntervalsBlockBytes);
-    if (task.extension == nullptr) return msg_memory_overflow;
-    if (int r = parse_intervals(word(task, 5), static_cast<char*>(task.extension))) return r;
-  }
+  if (type == kw_histogram || type == kw_boxplot || type == kw_pies)
+    if (int r = slash_intervals(task, in_extension)) return r;
   if (type == kw_scatterplot || type == kw_boxplot) return y_variable(word(task, 6));
   return 0;
 }
@@ -408,10 +459,7 @@ int parse_scatterplot3d(task_record& task) {
   } else if (int r = parse_variable_value(word(task, 6))) {
     return r;
   }
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  return parse_fitting(multiple ? fitting_3d_multiple : fitting_3d_regular, word(task, 4), word(task, 5),
-                       task.saveas.text, task.reals);
+  return slash_fitting(task, multiple ? fitting_3d_multiple : fitting_3d_regular);
 }
 
 int parse_lineplot3d(task_record& task) { return parse_variable_list_no_all(task, 0); }
@@ -434,12 +482,9 @@ int parse_surface3d(task_record& task) {
 
 int parse_histogram3d(task_record& task) {
   if (int r = x_variable(word(task, 1))) return r;
-  if (at(kSlash)) {
-    if (int r = next_token()) return r;
-    if (int r = parse_intervals(task.saveas.given, task.saveas.text)) return r;
-  }
+  if (int r = slash_intervals(task, in_saveas)) return r;
   if (int r = y_variable(word(task, 2))) return r;
-  return closing_intervals(task.task_file.given, task.task_file.text);
+  return slash_intervals(task, in_task_file);
 }
 
 int parse_traceplot(task_record& task) {
@@ -462,16 +507,8 @@ int parse_4d_plots(task_record& task) {
   if (int r = y_variable(word(task, 3))) return r;
   if (int r = z_variable(word(task, 4))) return r;
   word(task, 5) = kw_off;
-  if (!surface || !at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  if (!at(kw_fitting)) return msg_fitting_expected_4d;
-  if (int r = skip_optional_equals()) return r;
-  for (int16_t fitting : surface4d_fittings)
-    if (at(fitting)) {
-      word(task, 5) = fitting;
-      return next_token();
-    }
-  return msg_invalid_option;
+  if (!surface) return 0;
+  return parse_slash_options(task, surface4d_options);
 }
 
 int parse_sequentialplot(task_record& task) {
@@ -494,13 +531,7 @@ int parse_halfnormalplot(task_record& task) { return parse_var_variable(word(tas
 
 int parse_piechart(task_record& task) {
   if (int r = parse_var_variable(word(task, 1))) return r;
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  if (at(kw_values)) {
-    word(task, 2) = 1;
-    return next_token();
-  }
-  return parse_intervals(task.saveas.given, task.saveas.text);
+  return parse_slash_options(task, {piechart_rows, option_order::one_only});
 }
 
 int parse_rangeplot(task_record& task) {
@@ -511,7 +542,7 @@ int parse_rangeplot(task_record& task) {
 
 int parse_multipatternbar(task_record& task) {
   if (int r = parse_var_variable(word(task, 1))) return r;
-  return closing_intervals(task.saveas.given, task.saveas.text);
+  return slash_intervals(task, in_saveas);
 }
 
 int parse_voronoiplot(task_record& task) {
@@ -522,7 +553,7 @@ int parse_voronoiplot(task_record& task) {
 int parse_boxplots(task_record& task) {
   if (int r = x_variable(word(task, 1))) return r;
   if (int r = y_variable(word(task, 2))) return r;
-  return closing_intervals(task.saveas.given, task.saveas.text);
+  return slash_intervals(task, in_saveas);
 }
 
 int parse_verticaltimeplot(task_record& task) { return parse_var_variable(word(task, 1)); }

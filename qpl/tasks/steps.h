@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include <cstddef>
-
 #include "qpl/args.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
@@ -18,8 +16,6 @@ constexpr int kEquals = '=';
 constexpr int kOpen = '(';
 constexpr int kClose = ')';
 constexpr int kComma = ',';
-
-constexpr int msg_invalid_option = 12;  // " Invalid option."
 
 inline bool at(int code) { return tokens.token_code == code; }
 inline bool at_variable() { return at(tok_number) || at(tok_name); }
@@ -54,38 +50,5 @@ inline int plain_variable_value(int16_t& out) {
 inline int integer_into(int16_t& out) { return parse_signed_number(out); }
 // [=] r into a real.
 inline int real_into(double& out) { return parse_signed_number(false, out); }
-
-// One option of a list of "/" options in a fixed order: the keywords that
-// name it (0 after the last), the reader of its value (entered with the
-// keyword current, the token after the value current when it returns) and
-// whether the list ends after it, "/" or not.
-struct slash_option {
-  int16_t keywords[3];
-  int (*read)(task_record& task, int keyword);
-  bool ends_list = false;
-};
-
-// The options from the current token on (the token after the first "/"):
-// each option may be left out, but none comes before one read already;
-// after an option a token other than "/" ends the list and stays current,
-// as it does after the last option.  A token that fits no option due gives
-// `no_fit` (0: the list ends there, the token current).
-template <std::size_t N>
-int parse_ordered_options(task_record& task, const slash_option (&rows)[N], int no_fit) {
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t row = from;
-    int matched = 0;
-    for (; row < N && matched == 0; ++row)
-      for (int16_t keyword : rows[row].keywords)
-        if (keyword != 0 && at(keyword)) matched = keyword;
-    if (matched == 0) return no_fit;
-    --row;
-    if (int r = rows[row].read(task, matched)) return r;
-    if (rows[row].ends_list || row + 1 == N || !at(kSlash)) return 0;
-    if (int r = next_token()) return r;
-    from = row + 1;
-  }
-}
 
 }  // namespace qor::steps

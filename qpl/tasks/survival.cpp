@@ -3,6 +3,7 @@
 #include "qpl/args.h"
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
+#include "qpl/tasks/options.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -54,7 +55,7 @@ int censoring_code(int variable, int16_t& out) {
 }
 
 // SURV_COMP's tests, SURV_REG's methods.
-constexpr int16_t comparison_tests[] = {kw_all, kw_gehan, kw_ftest, kw_cox, kw_logrank, kw_peto};
+constexpr int16_t comparison_tests[] = {kw_all, kw_gehan, kw_ftest, kw_cox, kw_logrank, kw_peto, 0};
 // NORMAL and LOGNORMAL are task keywords elsewhere: the tokeniser gives
 // their task codes here.
 constexpr int16_t regression_methods[] = {kw_cox, kw_exp, kw_normal, kw_lognormal};
@@ -62,55 +63,61 @@ constexpr int16_t regression_methods[] = {kw_cox, kw_exp, kw_normal, kw_lognorma
 template <std::size_t N>
 bool current_in(const int16_t (&codes)[N]) {
   for (int16_t code : codes)
-    if (at(code)) return true;
+    if (code != 0 && at(code)) return true;
   return false;
 }
 
-constexpr slash_option comparison_options[] = {
-    {{kw_tests},
-     [](task_record& t, int) -> int {
-       const group_entry& g = t.groups[0];
-       if (g.kind != group_code_list || g.code_count != 2) return msg_invalid_option;
-       if (int r = skip_optional_equals()) return r;
-       if (!current_in(comparison_tests)) return msg_invalid_option;
-       word(t, 1) = tokens.token_code;
-       return next_token();
-     }},
+// TESTS compares two groups only.
+int read_tests(task_record& t, const option_row& row) {
+  const group_entry& g = t.groups[0];
+  if (g.kind != group_code_list || g.code_count != 2) return msg_invalid_option;
+  return read_choice(t, row);
+}
+
+constexpr option_row comparison_rows[] = {
+    {.keywords = {kw_tests}, .reader = read_tests, .into = 1, .choices = comparison_tests},
 };
+static_assert(option_rows_valid(comparison_rows));
+constexpr option_list comparison_options{comparison_rows, option_order::one_only};
 
 enum regression_flag : int16_t { reg_converg = 1, reg_casewise = 2, reg_start = 4, reg_print_means = 8 };
 
-void add_flag(task_record& t, int16_t flag) { word(t, 1) = static_cast<int16_t>(word(t, 1) | flag); }
+int read_start(task_record& t, const option_row&) {
+  if (task_word(t, 3) != kw_cox) return msg_invalid_option;
+  // With INDEPENDENT ALL there is no count of values: refused before any
+  // block is taken.
+  const int16_t values = task_word(t, 5);
+  if (values < 1) return msg_invalid_number_of_values;
+  task_word(t, 1) = static_cast<int16_t>(task_word(t, 1) | reg_start);
+  return parse_real_list(t.extension, values);
+}
 
-constexpr slash_option regression_options[] = {
-    {{kw_iterations}, [](task_record& t, int) -> int { return integer_into(word(t, 4)); }},
-    {{kw_converg},
-     [](task_record& t, int) -> int {
-       add_flag(t, reg_converg);
-       return real_into(t.reals[0]);
-     }},
-    {{kw_start},
-     [](task_record& t, int) -> int {
-       if (word(t, 3) != kw_cox) return msg_invalid_option;
-       // With INDEPENDENT ALL there is no count of values: refused before
-       // any block is taken.
-       if (word(t, 5) < 1) return msg_invalid_number_of_values;
-       add_flag(t, reg_start);
-       return parse_real_list(t.extension, word(t, 5));
-     }},
-    {{kw_casewise, kw_meansubst},
-     [](task_record& t, int keyword) -> int {
-       if (keyword == kw_casewise) add_flag(t, reg_casewise);
-       return next_token();
-     }},
-    {{kw_print},
-     [](task_record& t, int) -> int {
-       if (int r = next_token()) return r;
-       if (!at(kw_means)) return msg_means_expected;
-       add_flag(t, reg_print_means);
-       return next_token();
-     }},
+int read_case_handling(task_record& t, const option_row&) {
+  if (at(kw_casewise)) task_word(t, 1) = static_cast<int16_t>(task_word(t, 1) | reg_casewise);
+  return next_token();
+}
+
+int read_means(task_record&, const option_row&) {
+  if (int r = next_token()) return r;
+  if (!at(kw_means)) return msg_means_expected;
+  return next_token();
+}
+
+constexpr option_row regression_rows[] = {
+    {.keywords = {kw_iterations}, .reader = read_integer, .into = 4},
+    {.keywords = {kw_converg}, .word = 1, .value = reg_converg, .reader = read_real, .into = 1, .flags = opt_add},
+    {.keywords = {kw_start}, .reader = read_start},
+    {.keywords = {kw_casewise, kw_meansubst}, .reader = read_case_handling},
+    {.keywords = {kw_print}, .word = 1, .value = reg_print_means, .reader = read_means, .flags = opt_add},
 };
+static_assert(option_rows_valid(regression_rows));
+// A token that fits no option ends the task and begins the next statement.
+constexpr option_list regression_options{regression_rows, option_order::in_order, kUnknownEndsParse};
+
+// LIFETABLE's one option.
+constexpr option_row lifetable_rows[] = {{.keywords = {kw_intervals}, .reader = read_integer, .into = 3}};
+static_assert(option_rows_valid(lifetable_rows));
+constexpr option_list lifetable_options{lifetable_rows, option_order::one_only, msg_intervals_expected};
 
 }  // namespace
 
@@ -140,10 +147,7 @@ int parse_lifetable(task_record& task) {
     if (int r = next_token()) return r;
     if (int r = survival_list(task)) return r;
     if (int r = censoring_of(task)) return r;
-    if (!at(kSlash)) return 0;
-    if (int r = next_token()) return r;
-    if (!at(kw_intervals)) return msg_intervals_expected;
-    return integer_into(word(task, 3));
+    return parse_slash_options(task, lifetable_options);
   }
   if (at(kw_table)) {
     if (int r = next_token()) return r;
@@ -175,9 +179,7 @@ int parse_surv_comp(task_record& task) {
   if (r) return r;
   if (int e = parse_grouping_variable(task.groups[0], kGroupCodesMin, kGroupCodesMax, kCodesAllowAll)) return e;
   task.group_count = 1;
-  if (!at(kSlash)) return 0;
-  if (int e = next_token()) return e;
-  return parse_ordered_options(task, comparison_options, msg_invalid_option);
+  return parse_slash_options(task, comparison_options);
 }
 
 int parse_surv_reg(task_record& task) {
@@ -197,10 +199,7 @@ int parse_surv_reg(task_record& task) {
   word(task, 3) = tokens.token_code;
   if (int r = next_token()) return r;
   if (int r = censoring_of(task)) return r;
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  // A token that fits no option ends the task and begins the next statement.
-  return parse_ordered_options(task, regression_options, 0);
+  return parse_slash_options(task, regression_options);
 }
 
 // ---------------------------------------------------------------- generators

@@ -3,6 +3,7 @@
 #include "qpl/args.h"
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
+#include "qpl/tasks/options.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 
@@ -37,20 +38,18 @@ constexpr int kSampleCodesMax = 20;
 
 // ---------------------------------------------------------------- time series
 
-constexpr slash_option series_options[] = {
-    {{kw_mdgap}, [](task_record& t, int) -> int { return integer_into(word(t, 3)); }},
-    {{kw_lag}, [](task_record& t, int) -> int { return integer_into(word(t, 4)); }},
+constexpr option_row series_rows[] = {
+    {.keywords = {kw_mdgap}, .reader = read_integer, .into = 3},
+    {.keywords = {kw_lag}, .reader = read_integer, .into = 4},
 };
-constexpr slash_option fourier_options[] = {
-    {{kw_mdgap}, [](task_record& t, int) -> int { return integer_into(word(t, 3)); }},
-    {{kw_daniel},
-     [](task_record& t, int) -> int {
-       if (int r = skip_optional_equals()) return r;
-       if (!at(kw_off) && !at(kw_auto)) return msg_invalid_option;
-       word(t, 4) = tokens.token_code;
-       return next_token();
-     }},
+constexpr int16_t daniel_choices[] = {kw_off, kw_auto, 0};
+constexpr option_row fourier_rows[] = {
+    {.keywords = {kw_mdgap}, .reader = read_integer, .into = 3},
+    {.keywords = {kw_daniel}, .reader = read_choice, .into = 4, .choices = daniel_choices},
 };
+static_assert(option_rows_valid(series_rows) && option_rows_valid(fourier_rows));
+constexpr option_list series_options{series_rows};
+constexpr option_list fourier_options{fourier_rows};
 
 // ---------------------------------------------------------------- ARIMA
 
@@ -65,12 +64,15 @@ int ordered_integer(int keyword, int message, int16_t& out) {
 constexpr int16_t kArimaLambda = 1;
 constexpr int16_t kArimaDifferencing = 2;
 
-constexpr slash_option arima_options[] = {
-    {{kw_season}, [](task_record& t, int) -> int { return integer_into(word(t, 4)); }},
-    {{kw_backcast}, [](task_record& t, int) -> int { return integer_into(word(t, 5)); }},
-    {{kw_iterations}, [](task_record& t, int) -> int { return integer_into(word(t, 6)); }},
-    {{kw_forecast}, [](task_record& t, int) -> int { return integer_into(word(t, 7)); }},
+// SEASON, BACKCAST, ITERATIONS, FORECAST, in that order.
+constexpr option_row arima_rows[] = {
+    {.keywords = {kw_season}, .reader = read_integer, .into = 4},
+    {.keywords = {kw_backcast}, .reader = read_integer, .into = 5},
+    {.keywords = {kw_iterations}, .reader = read_integer, .into = 6},
+    {.keywords = {kw_forecast}, .reader = read_integer, .into = 7},
 };
+static_assert(option_rows_valid(arima_rows));
+constexpr option_list arima_options{arima_rows};
 
 // ---------------------------------------------------------------- chart limits
 
@@ -84,35 +86,37 @@ enum limit_flag : int16_t {
   limit_second_lower = 32, // R_LCL, S_LCL, V_LCL
 };
 
-template <int16_t Flag, int Real>
-int read_limit(task_record& t, int) {
-  if (int r = real_into(t.reals[Real - 1])) return r;
-  word(t, 3) = static_cast<int16_t>(word(t, 3) | Flag);
-  return 0;
+// A limit: its flag added to task word 3, its real read into `into`.
+constexpr option_row limit(int16_t keyword, int16_t flag, int8_t real, uint8_t more = 0) {
+  return {.keywords = {keyword}, .word = 3, .value = flag, .reader = read_real, .into = real,
+          .flags = static_cast<uint8_t>(opt_add | more)};
+}
+constexpr option_row limit3(int16_t a, int16_t b, int16_t c, int16_t flag, int8_t real) {
+  option_row row = limit(a, flag, real);
+  row.keywords[1] = b;
+  row.keywords[2] = c;
+  return row;
 }
 
-constexpr slash_option x_chart_limits[] = {
-    {{kw_average}, read_limit<limit_average, 1>},
-    {{kw_sigma}, read_limit<limit_sigma, 2>},
-    {{kw_x_ucl}, read_limit<limit_upper, 3>},
-    {{kw_x_lcl}, read_limit<limit_lower, 5>},
-    {{kw_r_ucl, kw_s_ucl, kw_v_ucl}, read_limit<limit_second_upper, 4>},
-    {{kw_r_lcl, kw_s_lcl, kw_v_lcl}, read_limit<limit_second_lower, 6>},
+constexpr option_row x_chart_rows[] = {
+    limit(kw_average, limit_average, 1),
+    limit(kw_sigma, limit_sigma, 2),
+    limit(kw_x_ucl, limit_upper, 3),
+    limit(kw_x_lcl, limit_lower, 5),
+    // Any of the three for any of the X charts.
+    limit3(kw_r_ucl, kw_s_ucl, kw_v_ucl, limit_second_upper, 4),
+    limit3(kw_r_lcl, kw_s_lcl, kw_v_lcl, limit_second_lower, 6),
 };
 // LCL ends the list of the C, U, NP and P charts, a "/" after it left for
 // the next statement.
-constexpr slash_option count_chart_limits[] = {
-    {{kw_average}, read_limit<limit_average, 1>},
-    {{kw_ucl}, read_limit<limit_upper, 3>},
-    {{kw_lcl}, read_limit<limit_second_upper, 4>, true},
+constexpr option_row count_chart_rows[] = {
+    limit(kw_average, limit_average, 1),
+    limit(kw_ucl, limit_upper, 3),
+    limit(kw_lcl, limit_second_upper, 4, opt_ends_list),
 };
-
-// "/" then the limits, or nothing more.
-int optional_limits(int kind, task_record& task) {
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  return parse_chart_limits(kind, task);
-}
+static_assert(option_rows_valid(x_chart_rows) && option_rows_valid(count_chart_rows));
+constexpr option_list x_chart_limits{x_chart_rows};
+constexpr option_list count_chart_limits{count_chart_rows};
 
 // DEFECTS [=] variable into task word 1, the token after it current.
 int defects_variable(task_record& task) { return keyword_variable(kw_defects, msg_defects_expected, word(task, 1)); }
@@ -133,10 +137,7 @@ int parse_time_series(task_record& task) {
   // The word before the second variable (written Y) is not looked at.
   if (pair)
     if (int r = parse_variable_value(word(task, 2))) return r;
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  if (member == series_fourier) return parse_ordered_options(task, fourier_options, msg_invalid_option);
-  return parse_ordered_options(task, series_options, msg_invalid_option);
+  return parse_slash_options(task, member == series_fourier ? fourier_options : series_options);
 }
 
 int parse_arima(task_record& task) {
@@ -180,14 +181,11 @@ int parse_arima(task_record& task) {
   if (int r = ordered_integer(kw_ps, msg_ps_expected, orders.ps)) return r;
   if (int r = ordered_integer(kw_q, msg_q_expected, orders.q)) return r;
   if (int r = ordered_integer(kw_qs, msg_qs_expected, orders.qs)) return r;
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  return parse_ordered_options(task, arima_options, msg_invalid_option);
+  return parse_slash_options(task, arima_options);
 }
 
 int parse_chart_limits(int kind, task_record& task) {
-  if (kind == chart_x) return parse_ordered_options(task, x_chart_limits, msg_invalid_option);
-  return parse_ordered_options(task, count_chart_limits, msg_invalid_option);
+  return parse_slash_options(task, kind == chart_x ? x_chart_limits : count_chart_limits);
 }
 
 int parse_x_charts(task_record& task) {
@@ -199,19 +197,19 @@ int parse_x_charts(task_record& task) {
   if (int e = parse_grouping_variable(task.groups[0], kSampleCodesMin, kSampleCodesMax, kCodesAllowAll)) return e;
   task.group_count = 1;
   if (int e = keyword_variable(kw_measures, msg_measures_expected, word(task, 1))) return e;
-  return optional_limits(chart_x, task);
+  return parse_chart_limits(chart_x, task);
 }
 
 int parse_c_chart(task_record& task) {
   if (int r = defects_variable(task)) return r;
-  return optional_limits(chart_c, task);
+  return parse_chart_limits(chart_c, task);
 }
 
 int parse_u_np_p_charts(task_record& task) {
   if (int r = defects_variable(task)) return r;
   if (!at(kw_samplesize)) return msg_samplesize_expected;
   if (int r = plain_variable_value(word(task, 2))) return r;
-  return optional_limits(chart_u_np_p, task);
+  return parse_chart_limits(chart_u_np_p, task);
 }
 
 // ---------------------------------------------------------------- generators

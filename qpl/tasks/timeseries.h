@@ -44,7 +44,7 @@ int parse_arima(task_record& task);
 int parse_x_charts(task_record& task);
 int parse_c_chart(task_record& task);
 int parse_u_np_p_charts(task_record& task);
-// Entered with the first limit option current.
+// The limits from the "/" before the first (without a "/" there are none).
 int parse_chart_limits(int kind, task_record& task);
 
 void keys_time_series(const task_record& task, key_buffer& keys, generator_call& call);

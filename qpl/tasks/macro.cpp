@@ -1,4 +1,4 @@
-#include "qpl/tr_macro.h"
+#include "qpl/tasks/macro.h"
 
 #include <cmath>
 #include <cstdlib>

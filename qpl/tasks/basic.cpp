@@ -1,62 +1,42 @@
-#include "qpl/tr_basic.h"
+#include "qpl/tasks/basic.h"
 
 #include "qpl/args.h"
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tokens.h"
+#include "qpl/tasks/options.h"
 #include "qpl/verifier.h"
 
 namespace qor {
 
 namespace {
 
-constexpr int kSlash = '/';
 constexpr int kEquals = '=';
 
 bool at(int code) { return tokens.token_code == code; }
 
-// One option after "/": the task word it sets (1-based; 0 sets nothing) and
-// the value.
-struct slash_option {
-  int16_t keyword;
-  int8_t word;
-  int8_t value;
+// The "/" options.  CORRELATION and TPAIRS number the COMPRESSED and
+// STANDARD styles in opposite orders; CASEWISE, and DOUBLE or SINGLE where
+// the task has no use for it, are accepted and set nothing.
+constexpr option_row correlation_rows[] = {
+    {.keywords = {kw_compressed}, .word = 3, .value = 2}, {.keywords = {kw_standard}, .word = 3, .value = 1},
+    {.keywords = {kw_extended}, .word = 3, .value = 3},   {.keywords = {kw_pairwise}, .word = 1, .value = 1},
+    {.keywords = {kw_single}, .word = 2, .value = 1},     {.keywords = {kw_casewise, kw_double}},
 };
-
-// CORRELATION and TPAIRS number the COMPRESSED and STANDARD styles in
-// opposite orders.
-constexpr slash_option correlation_options[] = {
-    {kw_compressed, 3, 2}, {kw_standard, 3, 1}, {kw_extended, 3, 3}, {kw_pairwise, 1, 1},
-    {kw_single, 2, 1},     {kw_casewise, 0, 0}, {kw_double, 0, 0},
+constexpr option_row tpairs_rows[] = {
+    {.keywords = {kw_compressed}, .word = 3, .value = 1}, {.keywords = {kw_standard}, .word = 3, .value = 2},
+    {.keywords = {kw_pairwise}, .word = 1, .value = 1},   {.keywords = {kw_double}, .word = 2, .value = 1},
+    {.keywords = {kw_casewise, kw_single}},
 };
-constexpr slash_option tpairs_options[] = {
-    {kw_compressed, 3, 1}, {kw_standard, 3, 2}, {kw_pairwise, 1, 1},
-    {kw_double, 2, 1},     {kw_casewise, 0, 0}, {kw_single, 0, 0},
-};
-constexpr slash_option ttest_options[] = {{kw_pairwise, 1, 1}, {kw_casewise, 0, 0}};
+constexpr option_row ttest_rows[] = {{.keywords = {kw_pairwise}, .word = 1, .value = 1}, {.keywords = {kw_casewise}}};
+static_assert(option_rows_valid(correlation_rows) && option_rows_valid(tpairs_rows) &&
+              option_rows_valid(ttest_rows));
 
-// The option at the current token into the record: 0, or 38 for a word the
-// task does not know.
-template <std::size_t N>
-int apply_option(task_record& task, const slash_option (&table)[N]) {
-  for (const slash_option& option : table) {
-    if (!at(option.keyword)) continue;
-    if (option.word > 0) task.task_words[option.word - 1] = option.value;
-    return 0;
-  }
-  return msg_inappropriate_option;
-}
-
-// Any number of "/" options.
-template <std::size_t N>
-int parse_slash_options(task_record& task, const slash_option (&table)[N]) {
-  while (at(kSlash)) {
-    if (int r = next_token()) return r;
-    if (int r = apply_option(task, table)) return r;
-    if (int r = next_token()) return r;
-  }
-  return 0;
-}
+// Any number of styles, in any order; TTEST takes one option only, and a
+// second "/" is left to the next statement.
+constexpr option_list correlation_options{correlation_rows, option_order::any_order, msg_inappropriate_option};
+constexpr option_list tpairs_options{tpairs_rows, option_order::any_order, msg_inappropriate_option};
+constexpr option_list ttest_options{ttest_rows, option_order::one_only, msg_inappropriate_option};
 
 // GROUPS, then the token after it and one "=" stepped over, a variable
 // expected.
@@ -95,11 +75,7 @@ int parse_ttest(task_record& task) {
   if (int r = parse_variable_two_codes(task.groups[0])) return r;
   task.group_count = 1;
   if (int r = parse_variable_list(task, 0)) return r;
-  // Only one option; a second "/" is left to the next statement.
-  if (!at(kSlash)) return 0;
-  if (int r = next_token()) return r;
-  if (int r = apply_option(task, ttest_options)) return r;
-  return next_token();
+  return parse_slash_options(task, ttest_options);
 }
 
 int parse_breakdown(task_record& task) {

@@ -1,0 +1,173 @@
+// Case reading over a raw data file of 100,000 cases x 50 variables, set
+// against a plain sequential read of the same bytes in records of the same
+// length; and the value review's sort and duplicate removal as the work
+// area grows.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/dos.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "matrix/case_reader.h"
+#include "matrix/datafile.h"
+#include "matrix/datafile_open.h"
+#include "matrix/value_review.h"
+#include "platform/platform.h"
+#include "tools/qorfix_writer.h"
+
+namespace {
+
+constexpr int kCases = 100000;
+constexpr int kVariables = 50;
+constexpr int kRecord = kVariables * 4;
+
+struct data_file_fixture {
+  std::string dir;
+  int32_t first_case = 0;
+  data_file_fixture() {
+    char d[] = "/tmp/qcr.XXXXXX";
+    if (!mkdtemp(d) || chdir(d) != 0) std::abort();
+    dir = d;
+    std::string description = "kind raw\nheader \"Bench\"\nvars 50 V\nset cases 100000\n";
+    std::string bytes, error;
+    if (!qorfix::make(description, bytes, error)) std::abort();
+    first_case = static_cast<int32_t>(bytes.size());
+    std::mt19937 random(7);
+    std::string cases(static_cast<size_t>(kCases) * kRecord, '\0');
+    for (size_t i = 0; i < cases.size(); i += 4) {
+      float v = static_cast<float>(random() % 1000) / 8.0f;
+      std::memcpy(&cases[i], &v, 4);
+    }
+    FILE* f = std::fopen("BIG.QOR", "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fwrite(cases.data(), 1, cases.size(), f);
+    std::fclose(f);
+  }
+  ~data_file_fixture() { std::filesystem::remove_all(dir); }
+};
+
+data_file_fixture& fixture() {
+  static data_file_fixture f;
+  return f;
+}
+
+void open_big() {
+  qor::reset_library();
+  qor::reset_data_file_layer();
+  qor::reset_case_reader();
+  qor::variant.build = qor::side::module;
+  qor::program_code = 28;
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  static std::vector<uint8_t> room[qor::kSectionBuffers + 1];
+  qor::section_buffers buffers{};
+  for (int k = 1; k <= qor::kSectionBuffers; ++k) {
+    room[k].assign(1024, 0);
+    buffers.data[k] = room[k].data();
+    buffers.capacity[k] = 1024;
+  }
+  qor::section_size_table sizes{};
+  int32_t cases = 0;
+  int16_t n = 0, name_length = 0, sections = 0;
+  char name[41];
+  qor::set_field(name, 40, "BIG.QOR");
+  if (qor::open_matrix_input(false, 24, 2, 3, qor::kRawDataFile, cases, n, name, name_length, sections, sizes,
+                             buffers) != 0)
+    std::abort();
+  qor::shared_state.data_unit = 3;
+  qor::shared_state.variable_count = n;
+  qor::shared_state.case_count = cases;
+}
+
+void read_all_cases(benchmark::State& state) {
+  plat::init_headless();
+  fixture();
+  uint8_t buffer[qor::kCaseBufferBytes];
+  for (auto _ : state) {
+    open_big();
+    double sum = 0;
+    for (int32_t k = 1; k <= kCases; ++k) {
+      if (qor::read_case(k, buffer) != qor::case_taken) std::abort();
+      float v;
+      std::memcpy(&v, buffer + qor::kCaseBufferFront, 4);
+      sum += v;
+    }
+    benchmark::DoNotOptimize(sum);
+    qor::unit_close(3);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{kCases} * kRecord);
+}
+
+void plain_sequential_read(benchmark::State& state) {
+  fixture();
+  uint8_t buffer[kRecord];
+  for (auto _ : state) {
+    int fd = ::open("BIG.QOR", O_RDONLY);
+    ::lseek(fd, fixture().first_case, SEEK_SET);
+    double sum = 0;
+    for (int k = 0; k < kCases; ++k) {
+      if (::read(fd, buffer, kRecord) != kRecord) std::abort();
+      float v;
+      std::memcpy(&v, buffer, 4);
+      sum += v;
+    }
+    benchmark::DoNotOptimize(sum);
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{kCases} * kRecord);
+}
+
+// Sorting a filled work area and dropping its duplicates, as the review does
+// at every fill: random values from a range of a fifth of the count.
+void sort_work_area(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  std::mt19937 random(11);
+  std::vector<uint8_t> fresh(4 + 4 * static_cast<size_t>(count));
+  for (int32_t i = 1; i <= count; ++i) {
+    float v = static_cast<float>(random() % static_cast<uint32_t>(count / 5 + 1));
+    std::memcpy(fresh.data() + 4 * i, &v, 4);
+  }
+  std::vector<uint8_t> work;
+  for (auto _ : state) {
+    work = fresh;
+    qor::sort_values(count, work.data());
+    int32_t kept = count;
+    qor::drop_duplicate_values(kept, work.data());
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetComplexityN(count);
+}
+
+// The whole review of one variable over the 100,000 cases, in the work area
+// the number field lends in qor_mat.
+void review_all_cases(benchmark::State& state) {
+  plat::init_headless();
+  fixture();
+  uint8_t buffer[qor::kCaseBufferBytes];
+  std::vector<uint8_t> area(17960);
+  for (auto _ : state) {
+    open_big();
+    for (int i = 0; i < 4; ++i) plat::key_push(0x1C0D);
+    uint8_t result = 0;
+    qor::review_all_values(true, false, 7, "V7      ", buffer, area.data(), static_cast<int32_t>(area.size()), 3, 40,
+                           20, result);
+    if (result != 1) std::abort();
+    qor::unit_close(3);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{kCases});
+}
+
+}  // namespace
+
+BENCHMARK(sort_work_area)->RangeMultiplier(4)->Range(64, 65536)->Complexity();
+BENCHMARK(review_all_cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_all_cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(plain_sequential_read)->Unit(benchmark::kMillisecond);

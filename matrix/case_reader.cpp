@@ -1,0 +1,248 @@
+#include "matrix/case_reader.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "library/dos.h"
+#include "library/keys.h"
+#include "library/messages.h"
+#include "library/numbers.h"
+#include "library/progress.h"
+#include "library/state.h"
+
+namespace qor {
+
+selection_program_record selection_program;
+uint8_t selection_active = 0;
+
+namespace {
+
+constexpr int kReadErrorMessage = 5;  // " Internal read error "
+constexpr int16_t kDataUnit = 3;
+
+// The evaluation stack: truth values 1..152.  It is not cleared between
+// evaluations, so a program without codes gives the previous result.
+bool g_stack[kSelectionStackDepth + 1] = {};
+
+int value_width() { return data_file_layout.bytes_per_value == 8 ? 8 : 4; }
+
+// A value of w bytes as an 8-byte real (a 4-byte real widened exactly, so
+// comparing the widened values is comparing the 4-byte reals).
+double load_value(const uint8_t* p, int w) {
+  if (w == 8) {
+    double d;
+    std::memcpy(&d, p, 8);
+    return d;
+  }
+  float f;
+  std::memcpy(&f, p, 4);
+  return static_cast<double>(f);
+}
+
+void store_value(uint8_t* p, int w, double v) {
+  if (w == 8) {
+    std::memcpy(p, &v, 8);
+    return;
+  }
+  float f = static_cast<float>(v);
+  std::memcpy(p, &f, 4);
+}
+
+double missing_value() { return widen_real4(make_special4(1)); }
+
+// Operand c of the program: a constant above 1000, else value c of the case
+// (0 the case number).  Outside the constants or the case's values it reads
+// as a missing value.
+double operand(int c, const uint8_t* base, int w, int n) {
+  if (c > kSelectionConstantBase) {
+    int k = c - kSelectionConstantBase;
+    if (int64_t{k} * w > kSelectionConstantBytes) return missing_value();
+    return load_value(selection_program.constants + (k - 1) * w, w);
+  }
+  if (c < 0 || c > n) return missing_value();
+  return load_value(base + c * w, w);
+}
+
+int16_t variables() {
+  int16_t n = shared_state.variable_count;
+  return n < 0 ? int16_t{0} : n;
+}
+
+int16_t failed() {
+  if (shared_state.data_unit == kDataUnit) shared_state.data_file_state = 1;
+  return case_stopped;
+}
+
+}  // namespace
+
+bool compare_by_code(double a, double b, int16_t relation) {
+  if (std::isunordered(a, b)) return relation != sel_greater && relation != sel_not_equal &&
+                                     relation != sel_greater_equal;
+  switch (relation) {
+    case sel_less:
+      return a < b;
+    case sel_greater:
+      return a > b;
+    case sel_not_equal:
+      return a != b;
+    case sel_less_equal:
+      return a <= b;
+    case sel_greater_equal:
+      return a >= b;
+    default:  // -1, and any other code in this place
+      return a == b;
+  }
+}
+
+int16_t eval_selection(const uint8_t* base) {
+  const selection_program_record& p = selection_program;
+  const int w = value_width();
+  const int n = variables();
+  int count = p.code_count;
+  if (count > kMaxSelectionCodes + 1) count = kMaxSelectionCodes + 1;
+  int depth = 0;
+  bool broken = false;  // the program's shape would leave the stack
+  int i = 1;
+  while (i < count && !broken) {
+    int16_t c = p.codes[i++];
+    if (c >= 0) {
+      if (i + 1 >= count) {  // the pair and its relation run past the codes
+        broken = true;
+        break;
+      }
+      int16_t c2 = p.codes[i++];
+      int16_t r = p.codes[i++];
+      double a = operand(c, base, w, n);
+      double b = operand(c2, base, w, n);
+      if (depth >= kSelectionStackDepth) {
+        broken = true;
+        break;
+      }
+      g_stack[++depth] = compare_by_code(a, b, r);
+      continue;
+    }
+    if (c == sel_and || c == sel_or) {
+      if (depth < 2) {
+        broken = true;
+        break;
+      }
+      bool top = g_stack[depth--];
+      g_stack[depth] = c == sel_and ? (g_stack[depth] && top) : (g_stack[depth] || top);
+      continue;
+    }
+    if (depth < 1) {
+      broken = true;
+      break;
+    }
+    g_stack[depth] = !g_stack[depth];
+  }
+  bool truth = broken ? false : g_stack[1];
+  if (broken) g_stack[1] = false;
+  if (p.include) return truth ? 0 : 1;
+  return truth ? 1 : 0;
+}
+
+void get_value(uint8_t* dest, const uint8_t* buffer, int k) {
+  const int w = value_width();
+  std::memcpy(dest, buffer + (k - 1) * w, static_cast<size_t>(w));
+}
+
+uint32_t case_value4(const uint8_t* buffer, int v) {
+  const int w = value_width();
+  uint8_t* scratch = data_file_layout.value_scratch;
+  get_value(scratch, buffer + kCaseBufferFront, v);
+  if (w == 4) return get_le32u(scratch);
+  uint32_t low = get_le32u(scratch), high = get_le32u(scratch + 4);
+  int32_t code = -static_cast<int32_t>(low);
+  if (high == 0xFFFFFFFFu && code >= 1 && code <= kMaxSpecialCode) return make_special4(code);
+  double d;
+  std::memcpy(&d, scratch, 8);
+  float f = static_cast<float>(d);
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+int16_t read_case(int32_t case_number, uint8_t* buffer) {
+  if (check_interrupt()) return case_stopped;
+  progress_step(case_number);
+
+  const int unit = shared_state.data_unit;
+  if (bad_unit(unit)) return failed();
+  const int w = value_width();
+  const int16_t n = variables();
+  if (n > kMaxFileVariables) return failed();
+
+  const data_file_layout_record& l = data_file_layout;
+  if (l.case_labels_present) {
+    // The label goes to the output line as far as the line reaches; the
+    // record's position moves on by all its label bytes.
+    int column = number_format.column;
+    int fits = 0;
+    if (column >= 1 && column <= kOutputLineLength) fits = kOutputLineLength - column + 1;
+    if (fits > l.label_bytes) fits = l.label_bytes;
+    if (fits > 0) {
+      unit_table.transfer_count = fits;
+      if (unit_read_block(unit, reinterpret_cast<uint8_t*>(output_line) + column - 1)) return failed();
+    }
+    unit_table.position[unit] += l.label_bytes - fits;
+  }
+
+  const int count = n * w;
+  const int32_t position = unit_table.position[unit];
+  int done = file_read_at(unit_table.handle[unit], position, buffer + kCaseBufferFront, count);
+  if (done < count || last_dos_error) {
+    last_dos_error = 0;
+    beep_times(1);
+    show_numbered_message(kReadErrorMessage);
+    return failed();
+  }
+  unit_table.position[unit] = position + count;
+
+  if (selection_active) {
+    store_value(buffer + kCaseBufferFront - w, w, static_cast<double>(case_number));
+    if (eval_selection(buffer + kCaseBufferFront - w) == 1) {
+      last_dos_error = 0;
+      return case_excluded;
+    }
+  }
+
+  weight_setting_record& ws = weight_setting;
+  if (ws.weight_on) {
+    int v = ws.weight_variable;
+    if (v >= 1 && v <= n) {
+      const uint8_t* p = buffer + kCaseBufferFront + (v - 1) * w;
+      if (w == 8) {
+        std::memcpy(&ws.case_weight8, p, 8);
+        ws.case_weight4 = static_cast<float>(ws.case_weight8);
+      } else {
+        std::memcpy(&ws.case_weight4, p, 4);
+        ws.case_weight8 = static_cast<double>(ws.case_weight4);
+      }
+    } else {
+      // A weight variable the file does not have weighs nothing.
+      uint32_t bits = make_special4(1);
+      std::memcpy(&ws.case_weight4, &bits, 4);
+      ws.case_weight8 = widen_real4(bits);
+    }
+    if (std::isunordered(ws.case_weight4, 0.0f) || ws.case_weight4 <= 0.0f) {
+      last_dos_error = 0;
+      return case_excluded;
+    }
+  }
+  return case_taken;
+}
+
+void rewind_to_first_case() {
+  const int unit = shared_state.data_unit;
+  if (bad_unit(unit)) return;
+  unit_table.position[unit] = unit_table.first_case_offset[unit];
+}
+
+void reset_case_reader() {
+  std::memset(&selection_program, 0, sizeof selection_program);
+  selection_active = 0;
+  std::memset(g_stack, 0, sizeof g_stack);
+}
+
+}  // namespace qor

@@ -1,0 +1,80 @@
+// Reading the open raw data file one case at a time: the case record into
+// a case buffer, the case label into the output line, the stored selection
+// condition and the package's weight variable deciding whether the case
+// takes part, and single values handed out of the buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "matrix/datafile.h"
+
+namespace qor {
+
+// A case buffer: 8 bytes in front, then the n values of the case, w bytes
+// each (value v at 8 + (v - 1) w).  The w bytes just in front of value 1
+// are value 0, the case number, while a selection is evaluated.
+constexpr int kCaseBufferFront = 8;
+constexpr int kCaseBufferBytes = kCaseBufferFront + kMaxFileVariables * 8;
+
+// read_case results.
+enum case_result : int16_t {
+  case_taken = 0,
+  case_excluded = 1,  // by the selection or the weight
+  case_stopped = 2,   // the user's stop or a read error
+};
+
+// The loaded case-selection condition.
+constexpr int kSelectionConstantBytes = 608;
+constexpr int kMaxSelectionCodes = 1200;
+constexpr int kSelectionStackDepth = 152;
+struct selection_program_record {
+  int16_t reserved1;
+  uint8_t include;  // non-zero: keep the cases for which the condition is true
+  uint8_t reserved2;
+  int16_t reserved3;
+  int16_t code_count;  // one more than the number of codes
+  int16_t reserved4;
+  uint8_t constants[kSelectionConstantBytes];  // constant k at (k - 1) w
+  int16_t codes[kMaxSelectionCodes + 1];       // code 1 first (index 0 unused)
+};
+extern selection_program_record selection_program;
+// Set: read_case evaluates selection_program.  qor_mat never sets it.
+extern uint8_t selection_active;
+
+// Codes of a selection program: operands 0.. (above 1000 a constant), then
+// relations and operators.
+enum selection_code : int16_t {
+  sel_equal = -1,
+  sel_less = -2,
+  sel_greater = -3,
+  sel_not_equal = -4,
+  sel_less_equal = -5,
+  sel_greater_equal = -6,
+  sel_not = -7,
+  sel_and = -8,
+  sel_or = -9,
+};
+constexpr int16_t kSelectionConstantBase = 1000;
+
+// Reads the record at the data unit's position into buffer (which has
+// kCaseBufferBytes) and moves the position past it; case_number labels the
+// case (progress and value 0).
+int16_t read_case(int32_t case_number, uint8_t* buffer);
+// Copies w bytes from buffer + (k - 1) w.
+void get_value(uint8_t* dest, const uint8_t* buffer, int k);
+// Value v (1-based) of a case buffer, narrowed to a 4-byte real's bits
+// (special codes kept).
+uint32_t case_value4(const uint8_t* buffer, int v);
+// 0 keep, 1 skip; base is value 0 of the case (case buffer + 8 - w).
+int16_t eval_selection(const uint8_t* base);
+// A comparison by one relation code, with the rules for unordered values:
+// equal, less and less-or-equal true, the others false.
+bool compare_by_code(double a, double b, int16_t relation);
+// The data unit back at its first case.
+void rewind_to_first_case();
+
+// The reader's own state back to its start: no selection, an empty stack
+// (tests).
+void reset_case_reader();
+
+}  // namespace qor

@@ -1,0 +1,527 @@
+#include "matrix/value_review.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "library/bytes.h"
+#include "library/dos.h"
+#include "library/fields.h"
+#include "library/keys.h"
+#include "library/menus.h"
+#include "library/messages.h"
+#include "library/numbers.h"
+#include "library/progress.h"
+#include "library/screen.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "matrix/case_reader.h"
+#include "matrix/datafile.h"
+
+namespace qor {
+
+namespace {
+
+constexpr int kListWidth = 25;
+constexpr int kReviewProgressRow = 15;
+constexpr int kNoCasesMessage = 24;  // " NO CASES in this subset "
+constexpr int kMaxProbes = 25;
+constexpr int kProbeStop = 26;
+constexpr char kShortSpace[] = " Insufficient DOS work space to review ALL values of variable ";
+constexpr int kShortSpaceLength = 70;
+constexpr char kSelectHint[] = " <cr>-select ";
+constexpr char kEscHint[] = " <esc> ";
+constexpr int kLabelChunk = 64;  // value labels read at a time
+
+// The list of the previous review, shown again by show_previous.
+struct previous_list {
+  bool valid = false;
+  int variable = 0;
+  uint8_t* area = nullptr;
+  int32_t area_size = 0;
+  int32_t count = 0;
+  bool labels = false;
+  int32_t long_base = -1;
+  int16_t cursor_row = 1, first_row = 0;
+};
+previous_list g_previous;
+
+// The warning is shown at most once per review.
+bool g_warn = false;
+
+uint8_t g_field_case_buffer[kCaseBufferBytes];
+
+bool unordered(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return std::isnan(f);
+}
+
+float as_float(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+uint32_t value_at(const uint8_t* base, int32_t i) { return get_le32u(base + 4 * i); }
+void set_value_at(uint8_t* base, int32_t i, uint32_t v) { put_le32(base + 4 * i, static_cast<int32_t>(v)); }
+
+int16_t data_handle() {
+  int unit = shared_state.data_unit;
+  return bad_unit(unit) ? int16_t{-1} : unit_table.handle[unit];
+}
+
+int value_width() { return data_file_layout.bytes_per_value == 8 ? 8 : 4; }
+
+// w bytes of a value narrowed to a 4-byte real's bits through the layout's
+// value scratch field; 8-byte special codes keep their code.
+uint32_t narrow_scratch(int w) {
+  const uint8_t* s = data_file_layout.value_scratch;
+  if (w == 4) return get_le32u(s);
+  uint32_t low = get_le32u(s), high = get_le32u(s + 4);
+  int32_t code = -static_cast<int32_t>(low);
+  if (high == 0xFFFFFFFFu && code >= 1 && code <= kMaxSpecialCode) return make_special4(code);
+  double d;
+  std::memcpy(&d, s, 8);
+  float f = static_cast<float>(d);
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+struct label_entry_view {
+  uint8_t* p;
+  bool blank() const {
+    for (int i = 0; i < 8; ++i)
+      if (p[i] != ' ') return false;
+    return true;
+  }
+  int16_t long_offset() const { return get_le16(p + 8); }
+};
+
+void restore_progress_row(int16_t kept) { shared_state.progress_row = kept; }
+
+// ---------------------------------------------------------------- the list window
+
+struct list_view {
+  int row, col, height;
+  int variable;
+  const char* name8;
+  bool selectable;
+  const uint8_t* values;  // base: value i at values + 4i
+  int32_t count;
+  const uint8_t* labels;  // entry i at labels + 10 (i - 1); null without labels
+  int shown() const { return height - 2 < count ? height - 2 : static_cast<int>(count); }
+};
+
+void draw_list_rows(const list_view& v, int16_t cursor_row, int16_t first_row) {
+  const int rows = v.height - 2;
+  for (int r = 1; r <= rows; ++r) {
+    const int32_t i = first_row + r;
+    if (r == cursor_row && i <= v.count)
+      colour_window_inverse();
+    else
+      colour_window();
+    set_write_pos(v.row + r, v.col + 1);
+    write_blanks(kListWidth - 2);
+    if (i > v.count) continue;
+    set_write_pos(v.row + r, v.col + 2);
+    int16_t start = 0, column = 1;
+    number_format_record kept = number_format;
+    put_real8_with(widen_real4(value_at(v.values, i)), 9, 3, start, column, nf_screen);
+    number_format = kept;
+    if (v.labels) {
+      set_write_pos(v.row + r, v.col + 11);
+      write_chars(3, "   ");
+      write_chars(8, reinterpret_cast<const char*>(v.labels + kReviewLabelBytes * (i - 1)));
+      write_char(' ');
+    }
+  }
+  colour_normal();
+}
+
+void draw_list_frame(const list_view& v) {
+  colour_reversed();
+  set_write_pos(v.row, v.col + 1);
+  write_chars(2, " V");
+  int16_t start = 0, column = 1;
+  format_int(v.variable, 3, start, column, nf_screen);
+  write_chars(2, ": ");
+  write_chars(8, v.name8);
+  write_chars(8, " values ");
+  int end = v.col + kListWidth - 1;  // the right frame
+  int at = end - 7;
+  put_text_at(v.row + v.height - 1, at, 7, kEscHint);
+  if (v.selectable) put_text_at(v.row + v.height - 1, at - 13, 13, kSelectHint);
+  colour_normal();
+}
+
+// Enter: the choice into the output line; the result byte.
+uint8_t choose(const list_view& v, int32_t i, int32_t long_base) {
+  value_choice_record c{};
+  std::memset(c.label, ' ', 8);
+  std::memset(c.long_text, ' ', 40);
+  c.value_bits = value_at(v.values, i);
+  uint8_t result = 1;
+  if (v.labels) {
+    label_entry_view e{const_cast<uint8_t*>(v.labels) + kReviewLabelBytes * (i - 1)};
+    std::memcpy(c.label, e.p, 8);
+    if (!e.blank()) result = static_cast<uint8_t>(result + 2);
+    int16_t offset = e.long_offset();
+    if (long_base > 0 && offset >= 0) {
+      uint8_t text[kLongValueTextBytes];
+      int64_t at = int64_t{data_file_layout.area_c_start} + long_base + offset;
+      if (at <= INT32_MAX - kLongValueTextBytes &&
+          read_block_checked(data_handle(), static_cast<int32_t>(at), text, kLongValueTextBytes) == 0) {
+        long_value_text t = decode_long_value_text(text);
+        c.long_length = t.length > 40 ? uint8_t{40} : t.length;
+        std::memcpy(c.long_text, t.text, 40);
+      }
+    }
+  }
+  if (c.long_length != 0) result = static_cast<uint8_t>(result + 4);
+  uint8_t* out = reinterpret_cast<uint8_t*>(output_line);
+  std::memcpy(out, c.label, 8);
+  put_le32(out + 8, static_cast<int32_t>(c.value_bits));
+  out[12] = c.long_length;
+  std::memcpy(out + 13, c.long_text, 40);
+  return result;
+}
+
+uint8_t show_value_list(list_view v, int32_t long_base) {
+  // The window stays on the screen whatever the caller asked.
+  const int rows = screen_rows();
+  if (v.height < 3) v.height = 3;
+  if (v.height > rows) v.height = rows;
+  if (v.row + v.height - 1 > rows) v.row = rows - v.height + 1;
+  if (v.row < 1) v.row = 1;
+  if (v.col < 1) v.col = 1;
+  if (v.col + kListWidth - 1 > 80) v.col = 80 - kListWidth + 1;
+  if (open_framed_window(v.row, v.col, kListWidth, v.height, 1) != 0) return kReviewNothing;
+  draw_list_frame(v);
+  int16_t& cursor = g_previous.cursor_row;
+  int16_t& first = g_previous.first_row;
+  const int shown = v.shown();
+  if (cursor < 1 || cursor > shown) cursor = 1;
+  if (first < 0 || first + shown > v.count) first = 0;
+  uint8_t result = kReviewEscape;
+  for (;;) {
+    draw_list_rows(v, cursor, first);
+    key_press k = read_key_press();
+    if (!k.extended && k.code == 13) {
+      result = choose(v, first + cursor, long_base);
+      break;
+    }
+    if (!k.extended && k.code == 27) break;
+    if (k.extended) {
+      int16_t col = 1, first_col = 0;
+      grid_move(k.code, cursor, col, first, first_col, shown, 1, v.count, 1, false);
+    }
+  }
+  close_window();
+  return result;
+}
+
+// ---------------------------------------------------------------- collecting
+
+enum class collected { ok, nothing, failed };
+
+// Fills the work area with the variable's values, compacting it whenever it
+// fills, until the cases end or compaction no longer frees room.  count:
+// the distinct values kept.
+collected collect_values(int variable, const char* name8, uint8_t* case_buffer, uint8_t* area, int32_t area_size,
+                         int32_t& count) {
+  const int16_t n = shared_state.variable_count;
+  const int32_t cases = shared_state.case_count;
+  const int w = value_width();
+  const int32_t capacity = area_size / 4;
+  uint8_t* base = area - 4;
+  int16_t handle = data_handle();
+  int64_t position = int64_t{data_file_layout.first_case} + data_file_layout.label_bytes + int64_t{variable - 1} * w;
+  const int64_t record = int64_t{n} * w + data_file_layout.label_bytes;
+  const bool selection = selection_active != 0;
+
+  progress_open_window(cases);
+  if (selection) rewind_to_first_case();
+  count = 0;
+  int32_t k = 1;
+  for (;;) {
+    while (k <= cases && count < capacity) {
+      uint32_t bits;
+      if (selection) {
+        int16_t r = read_case(k, case_buffer);
+        ++k;
+        if (r == case_excluded) continue;
+        if (r == case_stopped) {
+          progress_finish();
+          return collected::failed;
+        }
+        get_value(data_file_layout.value_scratch, case_buffer + kCaseBufferFront, variable);
+      } else {
+        if (position > INT32_MAX - 8 ||
+            read_block_checked(handle, static_cast<int32_t>(position), data_file_layout.value_scratch, w)) {
+          progress_finish();
+          return collected::failed;
+        }
+        progress_step(k);
+        position += record;
+        ++k;
+      }
+      bits = narrow_scratch(w);
+      set_value_at(base, ++count, bits);
+    }
+    if (count == 0) {
+      if (selection) rewind_to_first_case();
+      beep_times(1);
+      show_numbered_message(kNoCasesMessage);
+      progress_finish();
+      return collected::nothing;
+    }
+    sort_values(count, base);
+    drop_duplicate_values(count, base);
+    count /= 4;
+    const bool more = k <= cases;
+    if (more && (capacity - count) * 4 > kReviewSlackBytes) continue;
+    if (selection) rewind_to_first_case();
+    progress_finish();
+    if (more && g_warn) {
+      warn_short_work_space(name8);
+      g_warn = false;
+    }
+    return collected::ok;
+  }
+}
+
+// The labels of the variable into the table after the values.  false: a
+// read failed.
+bool attach_labels(int variable, const char* name8, uint8_t* area, int32_t area_size, int32_t& count, bool& labels,
+                   int32_t& long_base) {
+  labels = false;
+  long_base = -1;
+  if (!data_file_layout.area_b_present) return true;
+  const int16_t n = shared_state.variable_count;
+  const int16_t handle = data_handle();
+  const int32_t s6 = data_file_layout.section6_offset;
+  uint8_t word[4];
+  if (read_block_checked(handle, s6 + 2 * (variable - 1), word, 2)) return false;
+  const int16_t label_count = get_le16(word);
+  if (label_count <= 0) return true;
+  if (int64_t{count} * (4 + kReviewLabelBytes) > area_size) {
+    if (g_warn) {
+      warn_short_work_space(name8);
+      g_warn = false;
+    }
+    count = area_size / (4 + kReviewLabelBytes);
+  }
+  uint8_t* table = area + 4 * count;
+  for (int32_t i = 0; i < count; ++i) {
+    std::memset(table + kReviewLabelBytes * i, ' ', 8);
+    // A value without a label has no long text either: its offset word is
+    // negative, never the 0 that would name the variable's first text.
+    put_le16(table + kReviewLabelBytes * i + 8, -1);
+  }
+  labels = true;
+  if (read_block_checked(handle, s6 + 2 * n + 4 * (variable - 1), word, 4)) return false;
+  const int32_t offset = get_le32(word);
+  if (data_file_layout.area_c_present) {
+    if (read_block_checked(handle, s6 + 6 * n + 4 * (variable - 1), word, 4)) return false;
+    long_base = get_le32(word);
+  }
+  int64_t at = int64_t{data_file_layout.area_b_start} + offset;
+  uint8_t chunk[kLabelChunk * kTextValueEntryBytes];
+  for (int i = 0; i < label_count;) {
+    int take = label_count - i < kLabelChunk ? label_count - i : kLabelChunk;
+    int64_t from = at + int64_t{i} * kTextValueEntryBytes;
+    if (from < 0 || from + take * kTextValueEntryBytes > INT32_MAX) return false;
+    if (read_block_checked(handle, static_cast<int32_t>(from), chunk, take * kTextValueEntryBytes)) return false;
+    for (int j = 0; j < take; ++j) {
+      text_value_entry e = decode_text_value(chunk + j * kTextValueEntryBytes);
+      int32_t index = 0;
+      find_value(area - 4, count, e.value_bits, index);
+      if (index == 0) continue;
+      uint8_t* entry = table + kReviewLabelBytes * (index - 1);
+      std::memcpy(entry, e.label, 8);
+      put_le16(entry + 8, e.long_text_offset);
+    }
+    i += take;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- the hooks
+
+int field_review(int variable, const char* name8, bool show_previous, uint8_t* work, int32_t work_size, int list_row,
+                 int list_col, int max_height, float& value) {
+  uint8_t result = kReviewNothing;
+  review_all_values(true, show_previous, variable, name8, g_field_case_buffer, work, work_size, list_row, list_col,
+                    max_height, result);
+  if (result < kReviewNothing) {
+    uint32_t bits = get_le32u(reinterpret_cast<const uint8_t*>(output_line) + 8);
+    std::memcpy(&value, &bits, 4);
+  }
+  return result;
+}
+
+void list_review(int selectable, int show_previous, int variable, const char* name8, uint8_t* case_buffer,
+                 uint32_t area_start, int32_t area_size, int list_row, int list_col, int max_height, uint8_t& result) {
+  uint8_t* area = far_ptr(area_start);
+  if (!area) {
+    result = kReviewNothing;
+    return;
+  }
+  review_all_values(selectable != 0, show_previous != 0, variable, name8, case_buffer, area, area_size, list_row,
+                    list_col, max_height, result);
+}
+
+}  // namespace
+
+value_choice_record value_choice() {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(output_line);
+  value_choice_record c{};
+  std::memcpy(c.label, p, 8);
+  c.value_bits = get_le32u(p + 8);
+  c.long_length = p[12];
+  std::memcpy(c.long_text, p + 13, 40);
+  return c;
+}
+
+bool value_before(uint32_t a, uint32_t b) {
+  const bool ua = unordered(a), ub = unordered(b);
+  // Unordered values by their special code, code 1 first (the patterns
+  // read as int32 are -code).
+  if (ua || ub) return !ua ? true : (ub && static_cast<int32_t>(a) > static_cast<int32_t>(b));
+  return as_float(a) < as_float(b);
+}
+
+bool values_equal(uint32_t a, uint32_t b) {
+  const bool ua = unordered(a), ub = unordered(b);
+  if (ua || ub) return ua && ub && a == b;
+  return as_float(a) == as_float(b);
+}
+
+int sort_passes(int32_t count) {
+  int passes = 0;
+  for (int32_t c = count; c > 1; c /= 2) ++passes;
+  return passes;
+}
+
+void sort_values(int32_t count, uint8_t* base) {
+  int32_t gap = count;
+  for (int pass = sort_passes(count); pass > 0; --pass) {
+    gap /= 2;
+    for (int32_t j = 1; j <= count - gap; ++j) {
+      for (int32_t i = j; i >= 1; i -= gap) {
+        uint32_t low = value_at(base, i), high = value_at(base, i + gap);
+        if (!value_before(high, low)) break;
+        set_value_at(base, i, high);
+        set_value_at(base, i + gap, low);
+      }
+    }
+  }
+}
+
+void drop_duplicate_values(int32_t& count, uint8_t* base) {
+  if (count <= 0) {
+    count = 0;
+    return;
+  }
+  int32_t kept = 1;
+  for (int32_t i = 2; i <= count; ++i) {
+    uint32_t v = value_at(base, i);
+    if (values_equal(v, value_at(base, kept))) continue;
+    set_value_at(base, ++kept, v);
+  }
+  count = 4 * kept;
+}
+
+void find_value(const uint8_t* base, int32_t count, uint32_t key, int32_t& index) {
+  int32_t lo = 1, hi = count + 1, previous = -1;
+  index = 0;
+  for (int probe = 1;; ++probe) {
+    if (probe > kMaxProbes) {
+      system_error(kProbeStop);
+      return;
+    }
+    int32_t mid = lo + (hi - lo) / 2;
+    if (mid == previous || mid < 1 || mid > count) return;
+    previous = mid;
+    uint32_t v = value_at(base, mid);
+    if (values_equal(key, v)) {
+      index = mid;
+      return;
+    }
+    if (value_before(key, v))
+      hi = mid;
+    else
+      lo = mid;
+  }
+}
+
+void warn_short_work_space(const char* name8) {
+  beep_times(1);
+  char text[kShortSpaceLength];
+  std::memset(text, ' ', sizeof text);
+  const int lead = static_cast<int>(sizeof kShortSpace - 1);
+  std::memcpy(text, kShortSpace, static_cast<size_t>(lead));
+  std::memcpy(text + lead, name8, 8);
+  show_line_message(text, kShortSpaceLength, true);
+}
+
+void review_all_values(bool selectable, bool show_previous, int variable, const char* name8, uint8_t* case_buffer,
+                       uint8_t* area, int32_t area_size, int list_row, int list_col, int max_height,
+                       uint8_t& result) {
+  const int16_t kept_row = shared_state.progress_row;
+  shared_state.progress_row = kReviewProgressRow;
+  g_warn = true;
+  result = kReviewNothing;
+  const int16_t n = shared_state.variable_count;
+  if (variable < 1 || variable > n || n > kMaxFileVariables || !area || area_size < 4 || data_handle() == -1) {
+    restore_progress_row(kept_row);
+    return;
+  }
+  // The previous list is shown again only from the same variable in the
+  // same work area.
+  previous_list& p = g_previous;
+  const bool again = show_previous && p.valid && p.variable == variable && p.area == area &&
+                     p.area_size <= area_size;
+  int32_t count = 0;
+  bool labels = false;
+  int32_t long_base = -1;
+  if (again) {
+    count = p.count;
+    labels = p.labels;
+    long_base = p.long_base;
+  } else {
+    p.valid = false;
+    p.cursor_row = 1;
+    p.first_row = 0;
+    collected c = collect_values(variable, name8, case_buffer, area, area_size, count);
+    if (c != collected::ok) {
+      restore_progress_row(kept_row);
+      return;
+    }
+    if (!attach_labels(variable, name8, area, area_size, count, labels, long_base)) {
+      restore_progress_row(kept_row);
+      return;
+    }
+    p = previous_list{true, variable, area, area_size, count, labels, long_base, 1, 0};
+  }
+  int height = max_height < count + 4 ? max_height : static_cast<int>(count + 4);
+  list_view v{list_row, list_col, height, variable, name8, selectable, area - 4, count,
+              labels ? area + 4 * count : nullptr};
+  result = show_value_list(v, long_base);
+  colour_normal();
+  restore_progress_row(kept_row);
+}
+
+void install_value_review() {
+  review_all_values_hook = field_review;
+  variable_list_hook = list_review;
+}
+
+void reset_value_review() {
+  g_previous = previous_list{};
+  g_warn = false;
+}
+
+}  // namespace qor

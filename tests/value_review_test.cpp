@@ -1,0 +1,354 @@
+// The review of all values of a variable: collected over the cases, sorted,
+// duplicates dropped, labels attached, shown in a list from which Enter
+// picks a value; and its two ways in, the number field's F1 and the
+// variable list's Zoom.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/dos.h"
+#include "library/fields.h"
+#include "library/numbers.h"
+#include "library/screen.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "matrix/case_reader.h"
+#include "matrix/datafile.h"
+#include "matrix/datafile_open.h"
+#include "matrix/value_review.h"
+#include "support/datafiles.h"
+#include "support/fixture.h"
+#include "support/open_data.h"
+
+using namespace qor;
+using namespace std::string_literals;
+using qor_test::fixture_text;
+using qor_test::open_data;
+using qor_test::screens_at_waits;
+using qor_test::script_keys;
+using qor_test::shown_at_a_wait;
+using qor_test::write_data_file;
+
+namespace {
+
+const std::string kDown = "\0\x50"s, kUp = "\0\x48"s, kEnd = "\0\x4F"s, kF1 = "\0\x3B"s;
+
+class ValueReview : public qor_test::library_test {
+ protected:
+  void SetUp() override {
+    library_test::SetUp();
+    set_default_colours(false);
+    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    variant.build = side::module;
+    program_code = 28;
+    reset_data_file_layer();
+    reset_case_reader();
+    reset_value_review();
+  }
+
+  // Reviews variable v over a work area of size bytes with the keys; the
+  // result byte.
+  uint8_t review(int v, const std::string& keys, int32_t size = 4000, bool previous = false) {
+    script_keys(keys);
+    area.assign(static_cast<size_t>(size), 0xEE);
+    uint8_t result = 0;
+    char name[8];
+    std::memset(name, ' ', 8);
+    if (v >= 1 && v <= 100) std::memcpy(name, data.bytes[3].data() + 8 * (v - 1), 8);
+    review_all_values(true, previous, v, name, case_buffer, area.data(), size, 3, 40, 20, result);
+    return result;
+  }
+
+  // The rows of the list window (inside its frame) at the first key wait.
+  std::vector<std::string> list_rows(size_t wait = 0) {
+    std::vector<std::string> rows;
+    const auto& screen = screens_at_waits().at(wait);
+    for (int r = 4; r <= 21; ++r) {
+      std::string row = screen[r - 1].substr(41, 22);
+      if (row.find_first_not_of(' ') == std::string::npos) break;
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  open_data data;
+  std::vector<uint8_t> area;
+  uint8_t case_buffer[kCaseBufferBytes] = {};
+};
+
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+}  // namespace
+
+TEST_F(ValueReview, ListsTheSortedDistinctValuesWithTheirLabels) {
+  write_data_file("L.QOR",
+                  "kind raw\nheader \"Review\"\nvar SEX\nvar AGE\n"
+                  "label 1 1 \"male\"\nlabel 1 2 \"FEMALE\"\nlabel 1 9 \"unused\"\n"
+                  "case 3 40\ncase 1 20\ncase 3 20\ncase 2 30\n");
+  ASSERT_EQ(data.open_raw("L.QOR"), 0);
+  EXPECT_EQ(review(1, kDown + "\r"), 1 + 2);  // the second value, which has a label
+  EXPECT_EQ(list_rows(), (std::vector<std::string>{"    1.000   male      ", "    2.000   FEMALE    ",
+                                                   "    3.000             "}));
+  const std::string top = screens_at_waits()[0][2];
+  EXPECT_EQ(top.substr(40, 23), " V  1: SEX      values ");
+  EXPECT_NE(screens_at_waits()[0][2 + 6].find(" <cr>-select  <esc> "), std::string::npos);
+  value_choice_record c = value_choice();
+  EXPECT_EQ(c.value_bits, bits(2.0f));
+  EXPECT_EQ(std::string(c.label, 8), "FEMALE  ");
+  EXPECT_EQ(c.long_length, 0);
+
+  // Without labels, one case of a file's values: nothing to attach.
+  EXPECT_EQ(review(2, "\r"), 1);
+  EXPECT_EQ(list_rows(), (std::vector<std::string>{"   20.000             ", "   30.000             ",
+                                                   "   40.000             "}));
+  EXPECT_EQ(value_choice().value_bits, bits(20.0f));
+  EXPECT_EQ(window_stack.depth, 1);  // every window closed
+  EXPECT_EQ(shared_state.progress_row, 0);  // the progress row comes back
+}
+
+TEST_F(ValueReview, EscapeChoosesNothingAndALabelOfAValueComesFromItsLastEntry) {
+  write_data_file("L.QOR",
+                  "kind raw\nheader \"Review\"\nvar V\n"
+                  "label 1 5 \"first\"\nlabel 1 5 \"second\"\n"
+                  "case 5\ncase 4\n");
+  ASSERT_EQ(data.open_raw("L.QOR"), 0);
+  EXPECT_EQ(review(1, "\x1b"), kReviewEscape);
+  EXPECT_EQ(list_rows(), (std::vector<std::string>{"    4.000             ", "    5.000   second    "}));
+  EXPECT_EQ(review(1, kEnd + "\r"), 3);
+  EXPECT_EQ(std::string(value_choice().label, 8), "second  ");
+}
+
+TEST_F(ValueReview, MissingValuesSortAfterEveryValueAndAppearOnce) {
+  write_data_file("M.QOR",
+                  "kind raw\nheader \"Missing\"\nvar V\n"
+                  "case .\ncase 2\ncase -1\ncase .\ncase *7\ncase 2\ncase .\ncase 0.5\n");
+  ASSERT_EQ(data.open_raw("M.QOR"), 0);
+  EXPECT_EQ(review(1, kEnd + kUp + "\r"), 1);
+  std::vector<std::string> rows = list_rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].substr(0, 9), "   -1.000");
+  EXPECT_EQ(rows[1].substr(0, 9), "     .500");
+  EXPECT_EQ(rows[2].substr(0, 9), "    2.000");
+  // Shown as the number formatter shows a missing value.
+  char missing[24] = {}, coded[24] = {};
+  int16_t start = 0, column = 1;
+  set_number_format(0, 9, 3, missing, 9, &column, 15);
+  std::memset(missing, ' ', 9);
+  real_to_text(widen_real4(make_special4(1)));
+  column = 1;
+  set_number_format(0, 9, 3, coded, 9, &column, 15);
+  std::memset(coded, ' ', 9);
+  real_to_text(widen_real4(make_special4(7)));
+  (void)start;
+  EXPECT_EQ(rows[3].substr(0, 9), std::string(missing, 9));
+  EXPECT_EQ(rows[4].substr(0, 9), std::string(coded, 9));
+  EXPECT_EQ(value_choice().value_bits, make_special4(1));
+
+  // The order itself: ordered values by size, then unordered ones by pattern.
+  const uint32_t m1 = make_special4(1), m7 = make_special4(7), nan = 0x7FC00000u;
+  struct {
+    uint32_t a, b;
+    bool before, equal;
+  } order[] = {{bits(1), bits(2), true, false}, {bits(2), bits(1), false, false}, {bits(-0.0f), bits(0), false, true},
+               {bits(1e30f), m1, true, false},  {m1, bits(-1e30f), false, false}, {m1, m1, false, true},
+               {m1, m7, true, false},           {m7, m1, false, false},        {nan, nan, false, true},         {bits(5), nan, true, false}};
+  for (const auto& o : order) {
+    EXPECT_EQ(value_before(o.a, o.b), o.before) << std::hex << o.a << " " << o.b;
+    EXPECT_EQ(values_equal(o.a, o.b), o.equal) << std::hex << o.a << " " << o.b;
+  }
+}
+
+TEST_F(ValueReview, SortPassesAreTheWholePartOfLog2InIntegers) {
+  struct {
+    int32_t count;
+    int passes;
+  } cases[] = {{0, 0},       {1, 0},          {2, 1},          {3, 1},          {4, 2},         {7, 2}, {8, 3},
+               {4095, 11},   {4096, 12},      {1 << 20, 20},   {(1 << 20) - 1, 19}, {1 << 30, 30}, {INT_MAX, 30}};
+  for (const auto& c : cases) EXPECT_EQ(sort_passes(c.count), c.passes) << c.count;
+
+  // Sorting and dropping duplicates over a work area, 4 bytes before the first.
+  std::vector<uint32_t> values = {bits(3), bits(1), bits(3), bits(2), make_special4(1), bits(-7), make_special4(1)};
+  std::vector<uint8_t> work(4 + 4 * values.size());
+  for (size_t i = 0; i < values.size(); ++i) put_le32(work.data() + 4 + 4 * i, static_cast<int32_t>(values[i]));
+  sort_values(static_cast<int32_t>(values.size()), work.data());
+  int32_t count = static_cast<int32_t>(values.size());
+  drop_duplicate_values(count, work.data());
+  EXPECT_EQ(count, 4 * 5);
+  const uint32_t expected[] = {bits(-7), bits(1), bits(2), bits(3), make_special4(1)};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(get_le32u(work.data() + 4 + 4 * i), expected[i]) << i;
+  for (int i = 0; i < 5; ++i) {
+    int32_t index = -1;
+    find_value(work.data(), 5, expected[i], index);
+    EXPECT_EQ(index, i + 1);
+  }
+  int32_t index = -1;
+  find_value(work.data(), 5, bits(2.5f), index);
+  EXPECT_EQ(index, 0);
+  find_value(work.data(), 5, bits(100), index);
+  EXPECT_EQ(index, 0);
+  find_value(work.data(), 0, bits(1), index);
+  EXPECT_EQ(index, 0);
+
+  // One value: no pass, and the value stays.
+  put_le32(work.data() + 4, static_cast<int32_t>(bits(9)));
+  sort_values(1, work.data());
+  EXPECT_EQ(get_le32u(work.data() + 4), bits(9));
+}
+
+TEST_F(ValueReview, LongTextsOfTheChosenLabel) {
+  write_data_file("LONG.QOR", fixture_text("raw_long_texts"));
+  ASSERT_EQ(data.open_raw("LONG.QOR"), 0);
+  // Variable 1 takes 1, 2 and missing: 1 has a long text, 2 none.
+  EXPECT_EQ(review(1, "\r"), 1 + 2 + 4);
+  value_choice_record c = value_choice();
+  EXPECT_EQ(std::string(c.long_text, c.long_length), "Yes, without any doubt");
+  EXPECT_EQ(review(1, kDown + "\r"), 1 + 2);
+  EXPECT_EQ(std::string(value_choice().label, 8), "no      ");
+  // The missing value has no label, and so no long text: not the
+  // variable's first one, which an offset of 0 would name.
+  EXPECT_EQ(review(1, kEnd + "\r"), 1);
+  EXPECT_EQ(value_choice().long_length, 0);
+  EXPECT_EQ(review(2, kEnd + "\r"), 1 + 2 + 4);
+  c = value_choice();
+  EXPECT_EQ(std::string(c.long_text, c.long_length), "All of them, every single one");
+}
+
+TEST_F(ValueReview, AShortWorkAreaWarnsOnceAndListsWhatFits) {
+  std::string description = "kind raw\nheader \"Many\"\nvar V\nlabel 1 1 \"one\"\n";
+  for (int k = 40; k >= 1; --k) description += "case " + std::to_string(k) + "\n";
+  write_data_file("MANY.QOR", description);
+  ASSERT_EQ(data.open_raw("MANY.QOR"), 0);
+  // 160 bytes hold 40 values but not their labels: the list is cut to 11.
+  EXPECT_EQ(review(1, " " + kEnd + "\r", 160), 1);
+  const std::string warning = " Insufficient DOS work space to review ALL values of variable V       ";
+  EXPECT_TRUE(shown_at_a_wait(warning.substr(0, 69)));
+  int shown = 0;
+  for (const auto& screen : screens_at_waits())
+    for (const auto& row : screen) shown += row.find("Insufficient DOS work space") != std::string::npos;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(value_choice().value_bits, bits(11));
+
+  // 40 bytes hold 10 of 40 distinct values: reading stops with the warning,
+  // the list holds the smallest of what was read.
+  EXPECT_EQ(review(1, " \r", 40), 1);
+  EXPECT_EQ(value_choice().value_bits, bits(31));
+  EXPECT_TRUE(shown_at_a_wait(warning.substr(0, 69)));
+}
+
+TEST_F(ValueReview, CompactionKeepsReadingWhileItFreesRoom) {
+  std::string description = "kind raw\nheader \"Few\"\nvar V\n";
+  for (int k = 0; k < 300; ++k) description += "case " + std::to_string(k % 3) + "\n";
+  write_data_file("FEW.QOR", description);
+  ASSERT_EQ(data.open_raw("FEW.QOR"), 0);
+  // 200 bytes: 50 values a fill, 3 distinct after each compaction.
+  EXPECT_EQ(review(1, kEnd + "\r", 200), 1);
+  EXPECT_EQ(value_choice().value_bits, bits(2));
+  EXPECT_EQ(list_rows().size(), 3u);
+  EXPECT_FALSE(shown_at_a_wait("Insufficient DOS work space"));
+}
+
+TEST_F(ValueReview, TheSelectionReadsThroughTheCaseReaderAndNoCaseIsNoList) {
+  write_data_file("S.QOR", "kind raw\nheader \"Sel\"\nvar A\nvar B\ncase 1 10\ncase 2 20\ncase 3 30\n");
+  ASSERT_EQ(data.open_raw("S.QOR"), 0);
+  selection_program.include = 1;
+  const int16_t codes[] = {1, 1001, -6};  // A >= 2
+  std::memcpy(selection_program.codes + 1, codes, sizeof codes);
+  selection_program.code_count = 4;
+  float two = 2.0f;
+  std::memcpy(selection_program.constants, &two, 4);
+  selection_active = 1;
+  EXPECT_EQ(review(2, "\r"), 1);
+  EXPECT_EQ(list_rows(), (std::vector<std::string>{"   20.000             ", "   30.000             "}));
+  EXPECT_EQ(unit_table.position[3], unit_table.first_case_offset[3]);  // rewound
+
+  two = 9.0f;
+  std::memcpy(selection_program.constants, &two, 4);
+  EXPECT_EQ(review(2, " "), kReviewNothing);
+  EXPECT_TRUE(shown_at_a_wait(" NO CASES in this subset "));
+  EXPECT_EQ(window_stack.depth, 1);
+}
+
+TEST_F(ValueReview, ShowPreviousShowsTheLastListWithoutReading) {
+  write_data_file("P.QOR", "kind raw\nheader \"Prev\"\nvar A\ncase 5\ncase 6\ncase 7\n");
+  ASSERT_EQ(data.open_raw("P.QOR"), 0);
+  EXPECT_EQ(review(1, kDown + "\r"), 1);
+  // The file changes under the review: the previous list is what comes back,
+  // with its cursor where it was.
+  write_data_file("P.QOR", "kind raw\nheader \"Prev\"\nvar A\ncase 8\ncase 9\ncase 10\n");
+  uint8_t result = 0;
+  script_keys("\r");
+  char name[8] = {'A', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  review_all_values(true, true, 1, name, case_buffer, area.data(), 4000, 3, 40, 20, result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(value_choice().value_bits, bits(6));
+  // Another variable, or another area, reads again.
+  EXPECT_EQ(review(1, "\r", 4000, false), 1);
+  EXPECT_EQ(value_choice().value_bits, bits(8));
+}
+
+TEST_F(ValueReview, DamagedLabelsAndBadRequestsGiveNothing) {
+  write_data_file("D.QOR", "kind raw\nheader \"Bad\"\nvar A\nlabel 1 1 \"one\"\ncase 1\ncase 2\n");
+  std::string bytes = qor_test::read_file("D.QOR");
+  // The label count of variable 1 (section 6) claims far more entries than
+  // area B holds: the read fails, with its message, and no list comes.
+  const size_t s6 = 24 + 2 * 7 + 20 + 80 + 8 + 2 + 4;
+  bytes[s6] = '\xff';
+  bytes[s6 + 1] = '\x7f';
+  qor_test::write_file("D.QOR", bytes);
+  ASSERT_EQ(data.open_raw("D.QOR"), 0);
+  EXPECT_EQ(review(1, " "), kReviewNothing);
+  EXPECT_TRUE(shown_at_a_wait(" Internal read error "));
+  EXPECT_EQ(window_stack.depth, 1);
+  // Variables outside the file and an empty area: nothing, no window.
+  EXPECT_EQ(review(0, ""), kReviewNothing);
+  EXPECT_EQ(review(2, ""), kReviewNothing);
+  EXPECT_EQ(review(1, "", 2), kReviewNothing);
+}
+
+TEST_F(ValueReview, FOneInANumberFieldPutsThePickIntoTheField) {
+  write_data_file("L.QOR",
+                  "kind raw\nheader \"Review\"\nvar SEX\nlabel 1 1 \"male\"\nlabel 1 2 \"female\"\n"
+                  "case 2\ncase 1\ncase 2\n");
+  ASSERT_EQ(data.open_raw("L.QOR"), 0);
+  install_value_review();
+  float value = 0;
+  int32_t number = 1;  // variable 1's values and labels apply
+  int cursor = 1, end = 10;
+  script_keys(kF1 + kDown + "\r");
+  EXPECT_EQ(edit_number_field(8, 20, 10, cursor, end, true, 0, 0, 0, 9, 20, 2, value, number), 0);
+  EXPECT_EQ(value, 2.0f);
+  EXPECT_EQ(number, -1);  // picked in the review
+  bool list_seen = false;
+  for (const auto& screen : screens_at_waits()) list_seen |= screen[7].find(" V  1: SEX      values ") != std::string::npos;
+  EXPECT_TRUE(list_seen);
+  EXPECT_NE(qor_test::screen_row(8).find("2.00"), std::string::npos);
+
+  // Esc in the list: editing goes on and the field keeps its value.
+  value = 7;
+  number = 1;
+  end = 10;
+  script_keys(kF1 + "\x1b\x1b");
+  EXPECT_EQ(edit_number_field(8, 20, 10, cursor, end, true, 0, 0, 0, 9, 20, 2, value, number), 1);
+  EXPECT_EQ(value, 7.0f);
+}
+
+TEST_F(ValueReview, TheVariableListZoomReviewsTheVariable) {
+  write_data_file("L.QOR", fixture_text("raw_labels"));
+  ASSERT_EQ(data.open_raw("L.QOR"), 0);
+  install_value_review();
+  uint8_t result = 0;
+  uint32_t block = 0;
+  ASSERT_EQ(alloc_block(17408, block), 0);
+  script_keys("\r");
+  variable_list_hook(0, 0, 3, "REGION  ", case_buffer, block, 15000, 5, 55, 18, result);
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(std::string(value_choice().label, 8), "SOUTH   ");  // the value of both cases is 2 and 3
+  free_blocks(true);
+}
