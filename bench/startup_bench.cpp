@@ -5,11 +5,13 @@
 // a name that is not there must not cost a scan of the directory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,10 +67,28 @@ std::string make_dir(bool crowded) {
   return d;
 }
 
+// The directories go when the benchmark ends.
+struct work_dirs {
+  std::string empty = make_dir(false);
+  std::string full = make_dir(true);
+  ~work_dirs() {
+    // The names the programs kept of the crowded directory go too.
+    struct stat st;
+    if (::stat(full.c_str(), &st) == 0) {
+      char kept[96];
+      std::snprintf(kept, sizeof kept, "/tmp/qor-names-%u-%llx-%llx", static_cast<unsigned>(::geteuid()),
+                    static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+      ::unlink(kept);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(empty, ignored);
+    std::filesystem::remove_all(full, ignored);
+  }
+};
+
 const std::string& work_dir(bool crowded) {
-  static const std::string empty = make_dir(false);
-  static const std::string full = make_dir(true);
-  return crowded ? full : empty;
+  static const work_dirs dirs;
+  return crowded ? dirs.full : dirs.empty;
 }
 
 void start_up(benchmark::State& state, const std::string& path, bool crowded) {

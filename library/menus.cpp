@@ -204,11 +204,18 @@ bool is_function_key(bool extended, int key) { return extended && key >= scan_f1
 void menu_select(int mode, bool draw_only, bool key_is_extended, int16_t& key, int16_t& row, int16_t& col,
                  int rows, int cols, int multi, menu_descriptor descriptor, menu_grid grid,
                  selection_set& selection, int16_t& current, int16_t& result) {
+  menu_select_drawn_by(draw_menu_items, mode, draw_only, key_is_extended, key, row, col, rows, cols, multi,
+                       descriptor, grid, selection, current, result);
+}
+
+void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bool key_is_extended, int16_t& key,
+                          int16_t& row, int16_t& col, int rows, int cols, int multi, menu_descriptor descriptor,
+                          menu_grid grid, selection_set& selection, int16_t& current, int16_t& result) {
   const int current_attribute = colour_table[slot_reversed];
   const int chosen_attribute = colour_table[slot_active_keys];
   result = menu_stay;
   const std::vector<menu_item> items = menu_items(descriptor);
-  auto draw = [&] { draw_menu_items(current, selection, descriptor, current_attribute, chosen_attribute); };
+  auto draw = [&] { drawer(current, selection, descriptor, current_attribute, chosen_attribute); };
   if (draw_only) {
     draw();
     return;

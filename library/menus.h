@@ -78,6 +78,14 @@ void menu_select(int mode, bool draw_only, bool key_is_extended, int16_t& key, i
 void draw_menu_items(int current, selection_set selection, menu_descriptor descriptor, int current_attribute,
                      int chosen_attribute);
 
+// menu_select with its drawing step done by another routine of
+// draw_menu_items' form (a menu that draws its items its own way).
+using menu_items_drawer = void (*)(int current, selection_set selection, menu_descriptor descriptor,
+                                   int current_attribute, int chosen_attribute);
+void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bool key_is_extended, int16_t& key,
+                          int16_t& row, int16_t& col, int rows, int cols, int multi, menu_descriptor descriptor,
+                          menu_grid grid, selection_set& selection, int16_t& current, int16_t& result);
+
 // ---------------------------------------------------------------- grid_move
 // Cursor movement in a grid seen through a view.  row and col are the
 // cursor's cell inside the view, first_row and first_col how many grid rows

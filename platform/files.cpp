@@ -81,21 +81,6 @@ bool same_ignoring_case(const char* a, const std::string& b) {
   return true;
 }
 
-// The entry of dir whose name equals name without regard to case; the
-// smallest such name when several match, so the choice never depends on the
-// order of the directory.
-std::string case_match(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string best;
-  while (struct dirent* e = ::readdir(d)) {
-    if (!same_ignoring_case(e->d_name, name)) continue;
-    if (best.empty() || best > e->d_name) best = e->d_name;
-  }
-  ::closedir(d);
-  return best;
-}
-
 int map_errno(int e, const std::string& path) {
   switch (e) {
     case ENOENT: {

@@ -167,6 +167,10 @@ void file_truncate(int16_t handle, int32_t size, int& error);
 // changed (a write, a truncation, a close, a child program run), so that a
 // reader keeping bytes read ahead knows when they may be stale.
 uint32_t file_change_count();
+// Tests: how many times a directory was read for the case-insensitive
+// fall-back, and forgetting what those readings found.
+long directory_scan_count();
+void forget_directory_names();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);
@@ -281,6 +285,41 @@ DateTime now();  // the local clock, or QOR_NOW
 // One speaker tone; the terminal rings its bell, headless counts the tones.
 void speaker_tone(int divisor, int duration);
 long tone_count();
+
+// ---------------------------------------------------------------- machine probes
+// The BIOS equipment word: bit value 2 a numeric co-processor (always
+// present here), bits 4-5 the video bits of equipment_video_bits.
+uint16_t equipment_word();
+// The BIOS extended-memory size in KB: the system's available memory,
+// clamped to 65,535.  False (the service's carry flag) when the system does
+// not tell.
+bool extended_memory_kb(uint16_t& kb);
+// Tests: a fixed answer for extended_memory_kb (available false: the
+// service is missing); clear_extended_memory goes back to the system's.
+void set_extended_memory(bool available, uint16_t kb);
+void clear_extended_memory();
+
+// An expanded-memory manager: none on this machine unless a test installs
+// a fake one.  ems_device_ready is the check of its device "EMMXXXX0"
+// (opened, a character device, output ready, closed).  ems_call is its
+// interrupt 67h: ah and al in, ah (0 success) and al, bx, dx out.
+struct EmsRegisters {
+  uint8_t ah = 0, al = 0;
+  uint16_t bx = 0, dx = 0;
+};
+bool ems_device_ready();
+void ems_call(EmsRegisters& r);
+struct FakeEms {
+  bool device_ready = true;
+  uint8_t status = 0;      // AH of function 40h
+  uint8_t version = 0x40;  // BCD, AL of function 46h
+  // Function 42h and 5901h: free and total pages; a negative free count
+  // makes the function fail.
+  int free_pages = 0, total_pages = 0;
+  int free_raw_pages = 0, total_raw_pages = 0;
+};
+// Installs a copy of fake (null: no manager again).
+void install_fake_ems(const FakeEms* fake);
 
 // ---------------------------------------------------------------- code page
 // The UTF-8 text of a code page 437 byte as a terminal shows it.

@@ -21,10 +21,17 @@ std::string program_command(const std::string& program) {
 }
 
 // What each program's first screen shows once it waits for a key: qor_com
-// opens its Program pull-down, the others show their name.
+// opens its Program pull-down, qor_cus its settings, the others show their
+// name.
 std::string first_screen_text(const std::string& program) {
-  return program == "qor_com" ? "l - Load" : program;
+  if (program == "qor_com") return "l - Load";
+  if (program == "qor_cus") return "SCREEN COLORS";
+  return program;
 }
+
+// The key that leaves the first screen: Esc, but in qor_cus a first Esc
+// undoes the changes and Enter leaves.
+const char* leaving_key(const std::string& program) { return program == "qor_cus" ? "Enter" : "Escape"; }
 
 class ProgramsOnATerminal : public ::testing::TestWithParam<const char*> {};
 
@@ -41,7 +48,7 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   EXPECT_NE(screen.find("║"), std::string::npos) << screen;
   EXPECT_EQ(t.query("#{alternate_on}"), "1");
 
-  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.keys({leaving_key(program)}));
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
   EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";

@@ -79,7 +79,6 @@ const program_case error_cases[] = {
     {"an unknown name", {"FOO DESC VARS ALL"}, 11, 1, 2},
     {"a stray number between statements", {"DESC VARS ALL; 5 DESC VARS ALL"}, 10, 1, 17},
     {"a task option as a global option", {"PAIRWISE DESC VARS ALL"}, 10, 1, 2},
-    {"a task without its translator", {"IMPORT FILE 'X'"}, 44, 1, 2},
     {"a task without its translator after good ones", {"DESC VARS ALL", "  REGRESSION DEP 1"}, 44, 2, 4},
     // the tokeniser's errors
     {"a comment not closed", {"DESC VARS ALL { open"}, 142, 1, 12},
@@ -541,17 +540,22 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
     EXPECT_EQ(k->graph_flag, r.graph);
     EXPECT_EQ(k->family, r.family);
   }
+  int parsers = 0;
   for (const task_kind& k : task_kinds) {
+    if (k.parser) ++parsers;
     // A task that verifies can also be executed.
     EXPECT_EQ(k.generator != nullptr, k.parser != nullptr) << k.code;
   }
-  // The families translated so far, by their ranges of codes.
+  EXPECT_GT(parsers, 0);
+  // The translated families, by code range.
   const struct {
     int first, last;
-  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_autocorr, kw_arima},        {kw_x_rchart, kw_p_chart},
-                    {kw_lifetable, kw_surv_reg},     {kw_macro, kw_verticaltimeplot}};
+  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_quickvex}, {kw_tables, kw_banners},
+                    {kw_autocorr, kw_arima},         {kw_x_rchart, kw_p_chart},  {kw_lifetable, kw_surv_reg},
+                    {kw_macro, kw_verticaltimeplot}};
   for (const auto& range : translated)
-    for (int code = range.first; code <= range.last; ++code) EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;
+    for (int code = range.first; code <= range.last; ++code)
+      EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;
 }
 
 // ---------------------------------------------------------------- the screen

@@ -8,6 +8,8 @@ work=$(mktemp -d /tmp/qe.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '\033' > esc.keys
+# qor_cus undoes its changes at the first Esc and leaves at the second.
+printf '\033\033' > qor_cus.keys
 printf 'x' > x.keys
 
 check() {  # description, expected, actual
@@ -30,7 +32,8 @@ exit_value() { sed -n 5p conf_qor | cut -c61-65 | tr -d ' '; }
 for p in "qor_adv 26" "qor_com 27" "qor_mat 28" "qor_cus 29"; do
   set -- $p
   rm -f conf_qor
-  QOR_KEYS=esc.keys QOR_SCREEN=screen.txt "$build/$1"
+  keys=esc.keys; [ -f "$1.keys" ] && keys=$1.keys
+  QOR_KEYS=$keys QOR_SCREEN=screen.txt "$build/$1"
   check "$1 exits with 211" 211 $?
   check "$1 leaves its exit value" "$2" "$(exit_value)"
   defaults "$2" > expected

@@ -1,0 +1,49 @@
+// The customiser's settings screen: 24 settings in three panels, each
+// changed in place by its hot key or by Space on the highlighted item,
+// straight into the settings records.  Esc once undoes every change by
+// reading "conf_qor" again; Enter, or Esc twice in a row, ends the program,
+// whose termination writes the settings back.
+#pragma once
+
+#include <cstdint>
+
+#include "customise/sysinfo.h"
+
+namespace qor {
+
+constexpr int kSettingItems = 24;
+
+// What the screen keeps besides the settings records.
+struct customiser_state_record {
+  int item[kSettingItems + 1] = {};  // 1..24
+  float inches = 0;                  // page length in inches
+  bool monochrome = false;
+  bool esc_in_a_row = false;
+  int16_t from_main_menu = 0;        // as the last pass found it
+  uint8_t user_scheme[9] = {};       // slots 1..8 as the last pass found them
+  system_figures figures;
+  bool work_space_taken = false;
+  int16_t menu_row = 1, menu_col = 1, current = 1;
+};
+extern customiser_state_record customiser_state;
+
+// The steps once at start: interrupt mode, module number, function keys,
+// the display class and the machine figures.
+void customiser_start();
+// A pass: the settings from "conf_qor" (system_init at start, the file read
+// again at an undo), the items taken from them, the screen drawn.
+void customiser_pass(bool undo);
+// The key loop; it ends only by leaving the program.
+void customiser_key_loop();
+// The item's action, then its write-back into the records.
+void customiser_action(int n);
+// Leaves the program through terminate_program(29).
+void customiser_leave();
+// The whole screen, and the values alone.
+void draw_customiser_screen();
+void draw_customiser_values();
+
+// The program: start, first pass, key loop.
+void customise_main();
+
+}  // namespace qor
