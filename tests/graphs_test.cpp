@@ -12,13 +12,13 @@
 #include "support/translator_fixture.h"
 
 using namespace qor;
-using qor_test::kEscKey;
-using qor_test::kF4Key;
-using qor_test::kLeftKey;
+using qor_test::kEsc;
+using qor_test::kF4;
+using qor_test::kLeft;
 
 namespace {
 
-class GraphsTest : public qor_test::translator_test {};
+class GraphsTest : public qor_test::family_test {};
 
 struct keys_case {
   std::string program;
@@ -26,24 +26,24 @@ struct keys_case {
 };
 
 // What keys_graph_finish adds with the output off, not at the STOP end.
-const std::string kBack = kEscKey + kLeftKey;
-const std::string kLeftLeft = kLeftKey + kLeftKey;
-const std::string kPrefix = "zr\r" + kLeftKey;
+const std::string kBack = kEsc + kLeft;
+const std::string kLeftLeft = kLeft + kLeft;
+const std::string kPrefix = "zr\r" + kLeft;
 
 TEST_F(GraphsTest, GraphTasksTypeTheirKeys) {
   const keys_case cases[] = {
       // one pass per variable; the intervals on the first
-      {"HIST VARS 1-3 / 10 INTERVALS", "h" "11\r\rx10\r" + kEscKey + "12\r\r" + kEscKey + "13\r\r" + kEscKey + kLeftLeft},
-      {"HIST VARS 1 / INTEGER", "h11\r\r" + kEscKey + kLeftLeft},
-      {"HISTOGRAM SMOOTHED VARS 4 / 5 INTERVALS", "h24\r\rx5\r" + kEscKey + kLeftLeft},
-      {"HIST CUMULATIVE VARS 4", "h34\r\r" + kEscKey + kLeftLeft},
-      {"HIST HANGING VARS 4", "h64\r\r" + kEscKey + kLeftLeft},
-      {"HIST NORMALOBS VARS 4 / 127 INTERVALS", "h74\r\rx127\r" + kEscKey + kLeftLeft},
-      {"HIST DOUBLE VARS 1 BY 2 / 'abc'", "h5l1 \rr2 \r\r" "x" + kEscKey + "abc\r" + kLeftLeft},
+      {"HIST VARS 1-3 / 10 INTERVALS", "h" "11\r\rx10\r" + kEsc + "12\r\r" + kEsc + "13\r\r" + kEsc + kLeftLeft},
+      {"HIST VARS 1 / INTEGER", "h11\r\r" + kEsc + kLeftLeft},
+      {"HISTOGRAM SMOOTHED VARS 4 / 5 INTERVALS", "h24\r\rx5\r" + kEsc + kLeftLeft},
+      {"HIST CUMULATIVE VARS 4", "h34\r\r" + kEsc + kLeftLeft},
+      {"HIST HANGING VARS 4", "h64\r\r" + kEsc + kLeftLeft},
+      {"HIST NORMALOBS VARS 4 / 127 INTERVALS", "h74\r\rx127\r" + kEsc + kLeftLeft},
+      {"HIST DOUBLE VARS 1 BY 2 / 'abc'", "h5l1 \rr2 \r\r" "x" + kEsc + "abc\r" + kLeftLeft},
       {"HIST DOUBLE VARS 1", "h5l1 \rr1 \r\r" + kLeftLeft},
       {"HIST MULTIPLE VARS 1-2", "h41-2 \r\r" + kLeftLeft},
-      {"LINEP VARS 1 2", "l11\r\r" + kEscKey + "12\r\r" + kEscKey + kLeftLeft},
-      {"LINEPLOT AGGREGATED VARS 3", "l43\r\r" + kEscKey + kLeftLeft},
+      {"LINEP VARS 1 2", "l11\r\r" + kEsc + "12\r\r" + kEsc + kLeftLeft},
+      {"LINEPLOT AGGREGATED VARS 3", "l43\r\r" + kEsc + kLeftLeft},
       {"LINEP MULTIPLE VARS 1-3", "l21-3 \r\r" + kLeftLeft},
       {"LINEP DOUBLE VARS 1 AND 2", "l3l1 \rr2 \r\r" + kLeftLeft},
       // scatterplots and their fittings
@@ -70,18 +70,18 @@ TEST_F(GraphsTest, GraphTasksTypeTheirKeys) {
       {"ICONPLOT PROFILES VARS 1", "i81 \r\r" + kBack},
       {"MATRIXP VARS 1 2 BY 3", "m2x1 2 \ry3 \r\r" + kBack},
       {"MATRIXP VARS 1-4", "m11-4 \r\r" + kBack},
-      {"CATPLOT CAT1 1 LINES X 2", "m5c1\rr" + kEscKey + "x2\r\r" + kBack},
+      {"CATPLOT CAT1 1 LINES X 2", "m5c1\rr" + kEsc + "x2\r\r" + kBack},
       {"CATPLOT CAT1 1 / 4 INTERVALS CAT2 2 / 'A' BOXPLOT X 3 / INTEGER Y 4",
-       "m6c1\rr2\rx3\ry4\r\r" "c4\r" "r" + kEscKey + "A\r" "\r\r" + kBack},
-      {"CATPLOT CAT1 = 1 HISTOGRAM X 2 / 7 INTERVALS", "m4c1\rr" + kEscKey + "x2\r\r" "x7\r" + kBack},
-      {"CATPLOT CAT1 1 PIES X 2 / 'T'", "m7c1\rr" + kEscKey + "x2\r\r" "x" + kEscKey + "T\r" + kBack},
-      {"CATPLOT CAT1 1 SCATTERPLOT X 2 Y 3", "m3c1\rr" + kEscKey + "x2\ry3\r\r" + kBack},
+       "m6c1\rr2\rx3\ry4\r\r" "c4\r" "r" + kEsc + "A\r" "\r\r" + kBack},
+      {"CATPLOT CAT1 = 1 HISTOGRAM X 2 / 7 INTERVALS", "m4c1\rr" + kEsc + "x2\r\r" "x7\r" + kBack},
+      {"CATPLOT CAT1 1 PIES X 2 / 'T'", "m7c1\rr" + kEsc + "x2\r\r" "x" + kEsc + "T\r" + kBack},
+      {"CATPLOT CAT1 1 SCATTERPLOT X 2 Y 3", "m3c1\rr" + kEsc + "x2\ry3\r\r" + kBack},
       {"LINE3D VARS 1-3", "d11-3 \r\r" + kBack},
       {"BLOCK3D VARS 1 2", "d21 2 \r\r" + kBack},
       {"SURFACE3D FUNCTION = 'X+Y' X 1 Y 2 Z 3", "d4x1\ry2\rz3\r\r" "fX+Y\r" + kBack},
       {"SURFACE3D DATA X 1 Y 2 Z 3", "d3x1\ry2\rz3\r\r" + kBack},
       {"SURFACE3D X 1 Y 2 Z 3", "d3x1\ry2\rz3\r\r" + kBack},
-      {"HIST3D X 1 / 5 INTERVALS Y 2 / 'B'", "d5x1\ry2\r\r" "x5\r" "y" + kEscKey + "B\r" + kBack},
+      {"HIST3D X 1 / 5 INTERVALS Y 2 / 'B'", "d5x1\ry2\r\r" "x5\r" "y" + kEsc + "B\r" + kBack},
       {"TRACE X 1 Y 2 Z 3-5", "d7x1\ry2\rz3-5 \r\r" + kBack},
       {"CONTOUR X 1 Y 2 Z 3", "d8x1\ry2\rz3\r\r" + kBack},
       {"SCATT4D INDEP 1 X 2 Y 3 Z 4", "x2c1\rx2\ry3\rz4\r\r" "ffff" + kBack},
@@ -100,7 +100,7 @@ TEST_F(GraphsTest, GraphTasksTypeTheirKeys) {
       {"PIECHART VAR 1 / VALUES", "e91\r\r" + kBack},
       {"PIECHART VAR 1 / 6 INTERVALS", "o31\r\r" "x6\r" + kBack},
       {"PIECHART VAR 1", "o31\r\r" + kBack},
-      {"RANGEPLOT MIN 1 MAX 2 VALUE 3", "o4n1\rx2\rv3\r\r" + kLeftKey},
+      {"RANGEPLOT MIN 1 MAX 2 VALUE 3", "o4n1\rx2\rv3\r\r" + kLeft},
       {"MPATBAR VAR 1 / 3 INTERVALS", "o51\r\r" "x3\r" + kBack},
       {"VORONOI X 1 Y 2", "o6x1\ry2\r\r" + kBack},
       {"BOXPLOT X 1 Y 2 / 4 INTERVALS", "p3x1\ry2\r\r" "x4\r" + kBack},
@@ -114,35 +114,35 @@ TEST_F(GraphsTest, GraphTasksTypeTheirKeys) {
 }
 
 TEST_F(GraphsTest, TheStopEndLeavesOutThePrefixAndTheWayBack) {
-  const std::string g = kEscKey + "g";
-  const std::string on = kF4Key + kF4Key;
+  const std::string g = kEsc + "g";
+  const std::string on = kF4 + kF4;
   // Not the STOP end, output on: the prefix; the output keys after the first pass.
   EXPECT_EQ(stream({"PRINTER ON HIST VARS 1-3 / 10 INTERVALS"}),
-            g + on + kPrefix + "h" "11\r\rx10\r\r" "12\r\r\r" "13\r\r\r" + kLeftLeft + kEscKey + "4");
+            g + on + kPrefix + "h" "11\r\rx10\r\r" "12\r\r\r" "13\r\r\r" + kLeftLeft + kEsc + "4");
   // The STOP end: the first variable only, Enter, no prefix and no Left keys.
   EXPECT_EQ(stream({"HIST VARS 1-3 / 10 INTERVALS STOP"}), g + "h" "11\r\rx10\r\r");
   EXPECT_EQ(stream({"PRINTER ON HIST VARS 1-3 STOP"}), g + on + "h" "11\r\r\r");
   EXPECT_EQ(stream({"HIST MULTIPLE VARS 1-3 STOP"}), g + "h41-3 \r\r\r");
-  EXPECT_EQ(stream({"PRINTER ON HIST MULTIPLE VARS 1-3"}), g + on + kPrefix + "h41-3 \r\r\r" + kLeftLeft + kEscKey + "4");
+  EXPECT_EQ(stream({"PRINTER ON HIST MULTIPLE VARS 1-3"}), g + on + kPrefix + "h41-3 \r\r\r" + kLeftLeft + kEsc + "4");
   EXPECT_EQ(stream({"LINEP VARS 1-2 STOP"}), g + "l11\r\r\r");
-  EXPECT_EQ(stream({"PRINTER ON LINEP VARS 1-2"}), g + on + kPrefix + "l11\r\r\r" "12\r\r\r" + kLeftLeft + kEscKey + "4");
+  EXPECT_EQ(stream({"PRINTER ON LINEP VARS 1-2"}), g + on + kPrefix + "l11\r\r\r" "12\r\r\r" + kLeftLeft + kEsc + "4");
   // RANGEPLOT ends with Enter at the STOP end, with Left elsewhere.
   EXPECT_EQ(stream({"RANGEPLOT MIN 1 MAX 2 VALUE 3 STOP"}), g + "o4n1\rx2\rv3\r\r\r");
   EXPECT_EQ(stream({"PRINTER ON RANGEPLOT MIN 1 MAX 2 VALUE 3 STOP"}), g + on + "o4n1\rx2\rv3\r\r\r");
   EXPECT_EQ(stream({"PRINTER ON RANGEPLOT MIN 1 MAX 2 VALUE 3"}),
-            g + on + kPrefix + "o4n1\rx2\rv3\r\r" "\r" + kLeftKey + kEscKey + "4");
+            g + on + kPrefix + "o4n1\rx2\rv3\r\r" "\r" + kLeft + kEsc + "4");
   // The finish of the other graphs.
   EXPECT_EQ(stream({"VORONOI X 1 Y 2 STOP"}), g + "o6x1\ry2\r\r" "\r");
-  EXPECT_EQ(stream({"PRINTER ON VORONOI X 1 Y 2"}), g + on + kPrefix + "o6x1\ry2\r\r" "\r" + kBack + kEscKey + "4");
+  EXPECT_EQ(stream({"PRINTER ON VORONOI X 1 Y 2"}), g + on + kPrefix + "o6x1\ry2\r\r" "\r" + kBack + kEsc + "4");
   // Only the last task of a program that ends with STOP is the STOP end.
   EXPECT_EQ(stream({"HIST VARS 1; HIST VARS 2 STOP"}),
-            g + "h11\r\r" + kEscKey + kLeftLeft + kEscKey + "g" + "h12\r\r\r");
+            g + "h11\r\r" + kEsc + kLeftLeft + kEsc + "g" + "h12\r\r\r");
   EXPECT_EQ(stream({"BOXW X 1 Y 2; NORMALPLOT VAR 1"}),
-            g + "p4x1\ry2\r\r" + kBack + kEscKey + "g" + "o11\r\r" + kBack + kEscKey + "4");
+            g + "p4x1\ry2\r\r" + kBack + kEsc + "g" + "o11\r\r" + kBack + kEsc + "4");
   // The output file after the first pass and in the finish.
-  EXPECT_EQ(stream({"PRINTER FILE 'OUT.LST' HIST VARS 1-2 STOP"}), g + kF4Key + "h11\r\r\rOUT.LST\r\r");
+  EXPECT_EQ(stream({"PRINTER FILE 'OUT.LST' HIST VARS 1-2 STOP"}), g + kF4 + "h11\r\r\rOUT.LST\r\r");
   EXPECT_EQ(stream({"PRINTER FILE 'OUT.LST' VORONOI X 1 Y 2"}),
-            g + kF4Key + kPrefix + "o6x1\ry2\r\r" "\rOUT.LST\r\r" + kBack + kEscKey + "4");
+            g + kF4 + kPrefix + "o6x1\ry2\r\r" "\rOUT.LST\r\r" + kBack + kEsc + "4");
 }
 
 TEST_F(GraphsTest, RecordsKeepTheirIntervalsAndFittings) {
@@ -246,21 +246,21 @@ TEST_F(GraphsTest, ABlockOfThreeHundredPassesGrowsTheKeyBufferAndNeverIsCut) {
     }
     expected += "1" + std::to_string(v) + "\r\r";
     if (v == 1) expected += "x9\r";
-    expected += kEscKey;
+    expected += kEsc;
   }
   program.push_back(line + "/ 9 INTERVALS");
   const std::string out = stream(program);
   EXPECT_GT(out.size(), static_cast<size_t>(kTaskKeyBufferBytes));
-  EXPECT_EQ(out, kEscKey + "g" + expected + kLeftLeft + kEscKey + "4");
+  EXPECT_EQ(out, kEsc + "g" + expected + kLeftLeft + kEsc + "4");
   // With no memory for the larger buffer the stream is refused with the
   // memory message, not cut.
   qor_test::script_keys(" ");
   key_memory_budget = 0;
   std::string cut;
-  EXPECT_EQ(write_stream(sink, &cut), 1);
+  EXPECT_EQ(write_stream(ordered_sink, &cut), 1);
   key_memory_budget = -1;
   EXPECT_TRUE(qor_test::was_shown(" Memory allocation problem."));
-  EXPECT_EQ(cut, kEscKey) << "no block of the task was written";
+  EXPECT_EQ(cut, kEsc) << "no block of the task was written";
 }
 
 }  // namespace

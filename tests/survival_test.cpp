@@ -10,12 +10,12 @@
 #include "support/translator_fixture.h"
 
 using namespace qor;
-using qor_test::kEscKey;
-using qor_test::kF4Key;
+using qor_test::kEsc;
+using qor_test::kF4;
 
 namespace {
 
-class SurvivalTest : public qor_test::translator_test {};
+class SurvivalTest : public qor_test::family_test {};
 
 struct keys_case {
   std::string program;
@@ -63,8 +63,8 @@ TEST_F(SurvivalTest, TasksTypeTheirKeys) {
 
 TEST_F(SurvivalTest, PrintRequestsAndPlotKeysWithTheOutputOn) {
   const std::string on = "PLOT ON PRINTER ON ";
-  const auto request = [](char key) { return std::string(1, key) + "p\r" + kEscKey; };
-  const std::string head = kEscKey + "v" + kF4Key + kF4Key;
+  const auto request = [](char key) { return std::string(1, key) + "p\r" + kEsc; };
+  const std::string head = kEsc + "v" + kF4 + kF4;
   // KAPLAN_MEIER and LIFETABLE have the graph flag: "g" Enter after them.
   EXPECT_EQ(stream({with_censoring(on + "KAPLAN VARS 1", "STOP")}),
             head + "kv1 \r" + kCensoringKeys + "\r" "12" + request('s') + "p" "p\r" "g\r");
@@ -79,7 +79,7 @@ TEST_F(SurvivalTest, PrintRequestsAndPlotKeysWithTheOutputOn) {
   EXPECT_EQ(stream({comp + " GROUPS 3 (1-3) STOP"}), head + "mv1 \r" + kCensoringKeys + "g3\r1 2 3 \r\r" +
                                                          request('t') + request('d') + request('s') + "12");
   EXPECT_EQ(stream({with_censoring(on + "SURV_REG DEP 1 INDEP 2 METHOD COX", "/ PRINT MEANS STOP")}),
-            kEscKey + "w" + kF4Key + kF4Key + "rv1 \r2 \r" + kCensoringKeys + "\r" "\r " + request('p') +
+            kEsc + "w" + kF4 + kF4 + "rv1 \r2 \r" + kCensoringKeys + "\r" "\r " + request('p') +
                 request('v') + request('m') + "12");
 }
 
@@ -187,7 +187,7 @@ TEST_F(SurvivalTest, RefusalsGiveTheirMessageAtTheToken) {
       {95, ")"},       {95, "3)"},      {94, "COUNTS"},
   };
   ASSERT_EQ(programs.size(), expected.size());
-  std::vector<qor_test::refusal_case> cases;
+  std::vector<qor_test::token_refusal> cases;
   for (size_t i = 0; i < programs.size(); ++i)
     cases.push_back({programs[i].c_str(), expected[i].first, expected[i].second.c_str()});
   expect_refusals(cases);

@@ -10,13 +10,12 @@
 #include "support/translator_fixture.h"
 
 using namespace qor;
-using qor_test::kEnterKey;
-using qor_test::kEscKey;
-using qor_test::kF4Key;
+using qor_test::kEsc;
+using qor_test::kF4;
 
 namespace {
 
-class TimeSeriesTest : public qor_test::translator_test {};
+class TimeSeriesTest : public qor_test::family_test {};
 
 
 struct keys_case {
@@ -46,9 +45,9 @@ TEST_F(TimeSeriesTest, SeriesTasksTypeTheirKeys) {
   }
   // The module letter, the print request with the output on, FOURIER's plot
   // keys for the printer; no "g" Enter for these tasks.
-  EXPECT_EQ(stream({"PRINTER ON AUTOCORR VARS 3 STOP"}), kEscKey + "s" + kF4Key + kF4Key + "x3\r\rca\r" + "p\r");
+  EXPECT_EQ(stream({"PRINTER ON AUTOCORR VARS 3 STOP"}), kEsc + "s" + kF4 + kF4 + "x3\r\rca\r" + "p\r");
   EXPECT_EQ(stream({"PLOT ON PRINTER ON FOURIER VARS 1 STOP"}),
-            kEscKey + "s" + kF4Key + kF4Key + "x1\r\rf\r" + "a b \r g" + kEscKey + "a b " + kFourierEnd + "p\r");
+            kEsc + "s" + kF4 + kF4 + "x1\r\rf\r" + "a b \r g" + kEsc + "a b " + kFourierEnd + "p\r");
 }
 
 TEST_F(TimeSeriesTest, LagcorrSkipsTheWordBeforeItsSecondVariable) {
@@ -80,9 +79,9 @@ TEST_F(TimeSeriesTest, ArimaTypesItsModel) {
     SCOPED_TRACE(c.program);
     EXPECT_EQ(task_keys(c.program, c.esc), c.keys);
   }
-  const std::string print = "pp\r" + kEscKey;
+  const std::string print = "pp\r" + kEsc;
   EXPECT_EQ(stream({"PLOT ON PRINTER ON ARIMA VARS 1 P 1 PS 0 Q 1 QS 0 STOP"}),
-            kEscKey + "s" + kF4Key + kF4Key + "x1\r\ra" + model + "\r\r " + print + print + "\r" + " \r  " + "\r" +
+            kEsc + "s" + kF4 + kF4 + "x1\r\ra" + model + "\r\r " + print + print + "\r" + " \r  " + "\r" +
                 "p\r");
 }
 
@@ -127,14 +126,14 @@ TEST_F(TimeSeriesTest, ChartsTypeTheirVariablesCodesAndLimits) {
     SCOPED_TRACE(c.program);
     EXPECT_EQ(task_keys(c.program, c.esc), c.keys);
   }
-  const std::string xp = "xp\r" + kEscKey, rp = "rp\r" + kEscKey, sp = "sp\r" + kEscKey, dp = "dp\r" + kEscKey;
+  const std::string xp = "xp\r" + kEsc, rp = "rp\r" + kEsc, sp = "sp\r" + kEsc, dp = "dp\r" + kEsc;
   EXPECT_EQ(stream({"PRINTER ON X_RCHART SAMPLES 1 (1 2) MEASURES 2 STOP"}),
-            kEscKey + "q" + kF4Key + kF4Key + "vrv2\r1\rc1 2 \r\r" + "d" + xp + xp + "d" + rp + rp);
+            kEsc + "q" + kF4 + kF4 + "vrv2\r1\rc1 2 \r\r" + "d" + xp + xp + "d" + rp + rp);
   EXPECT_EQ(stream({"PLOT ON PRINTER ON X_VCHART SAMPLES 1 (1 2) MEASURES 2 STOP"}),
-            kEscKey + "q" + kF4Key + kF4Key + "vvv2\r1\rc1 2 \r\r" + "d" + xp + xp + "d" + sp + sp + "p");
+            kEsc + "q" + kF4 + kF4 + "vvv2\r1\rc1 2 \r\r" + "d" + xp + xp + "d" + sp + sp + "p");
   EXPECT_EQ(stream({"PLOT ON PRINTER ON P_CHART DEFECTS 4 SAMPLESIZE 5 STOP"}),
-            kEscKey + "q" + kF4Key + kF4Key + "apv4\r5\r\r" + dp + dp + "p");
-  EXPECT_EQ(stream({"PRINTER ON C_CHART DEFECTS 4 STOP"}), kEscKey + "q" + kF4Key + kF4Key + "acv4\r\r" + dp + dp);
+            kEsc + "q" + kF4 + kF4 + "apv4\r5\r\r" + dp + dp + "p");
+  EXPECT_EQ(stream({"PRINTER ON C_CHART DEFECTS 4 STOP"}), kEsc + "q" + kF4 + kF4 + "acv4\r\r" + dp + dp);
 }
 
 TEST_F(TimeSeriesTest, RefusalsGiveTheirMessageAtTheToken) {

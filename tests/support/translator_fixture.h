@@ -1,7 +1,7 @@
-// The task translators' tests: program text verified into the task table
-// and written as the keystroke stream into memory, with the module settings
-// of a fresh run (output off, no selection, no weight), and statements cut
-// short token by token.
+// More for the translators' tests of the time-series, chart, survival and
+// graph tasks: long statements broken over lines, the keys of one task
+// without the stream's frame, refusals named by the token where they are
+// found, and statements cut short token by token.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,21 +19,17 @@
 #include "support/fake_dictionary.h"
 #include "support/program_text.h"
 #include "support/qorcom.h"
+#include "support/translators.h"
 
 namespace qor_test {
 
 // A program of one line, the message it gives, and the text that starts at
 // the token where it is found (empty: the end of the text).
-struct refusal_case {
+struct token_refusal {
   const char* program;
   int message;
   const char* at;
 };
-
-// Key bytes as the stream holds them.
-inline const std::string kEnterKey = "\r", kEscKey = "\x1b";
-inline std::string extended_key(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-inline const std::string kLeftKey = extended_key(0x4B), kF4Key = extended_key(0x3E);
 
 // Lines longer than a line record broken at blanks.
 inline std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
@@ -51,32 +47,8 @@ inline std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
   return out;
 }
 
-class translator_test : public com_test {
+class family_test : public translator_test {
  protected:
-  void SetUp() override {
-    com_test::SetUp();
-    setenv("QOR", dir_.path().c_str(), 1);
-    qor::reset_tokens();
-    qor::reset_verifier();
-    qor::reset_executor();
-    fake_dictionary::remove();
-    qor::task_memory_budget = -1;
-    qor::program_state.verifier_options = 0;
-    qor::shared_state.data_file_state = 1;
-    qor::shared_state.output_destination = 1;
-    qor::shared_state.selection_state = 1;
-    qor::shared_state.report_style = 1;
-    qor::weight_setting.weight_on = 0;
-  }
-  void TearDown() override {
-    qor::reset_verifier();
-    fake_dictionary::remove();
-    qor::task_memory_budget = -1;
-    qor::reset_editor_text();
-    unsetenv("QOR");
-    com_test::TearDown();
-  }
-
   // The message of the program (0 when it verified).
   int verify(const std::vector<std::string>& lines) {
     qor::reset_verifier();
@@ -92,7 +64,7 @@ class translator_test : public com_test {
                     << qor::last_verify.column;
     if (r != 0) return "(not verified)";
     std::string out;
-    EXPECT_EQ(qor::write_stream(sink, &out), 0);
+    EXPECT_EQ(qor::write_stream(ordered_sink, &out), 0);
     return out;
   }
   // The stream of one task after the leading Esc and the module letter, up
@@ -135,8 +107,8 @@ class translator_test : public com_test {
 
   // Each refusal with the cursor one right of the first character of its
   // token, and the table emptied.
-  void expect_refusals(const std::vector<refusal_case>& cases) {
-    for (const refusal_case& c : cases) {
+  void expect_refusals(const std::vector<token_refusal>& cases) {
+    for (const token_refusal& c : cases) {
       const std::string program = c.program, at = c.at;
       SCOPED_TRACE(program);
       EXPECT_EQ(verify({program}), c.message) << qor::verify_messages[qor::last_verify.message];
@@ -156,7 +128,7 @@ class translator_test : public com_test {
     }
   }
 
-  static int sink(void* context, const uint8_t* bytes, int32_t position, int32_t count) {
+  static int ordered_sink(void* context, const uint8_t* bytes, int32_t position, int32_t count) {
     auto& out = *static_cast<std::string*>(context);
     if (out.size() != static_cast<size_t>(position)) return 1;
     out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
