@@ -239,6 +239,29 @@ int16_t file_open(const std::string& name, int& error) {
   return static_cast<int16_t>(take_handle(fd, error));
 }
 
+int16_t file_open_read(const std::string& name, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  // Without O_NONBLOCK a FIFO planted under the name would hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = map_errno(errno, path);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, 0);
+  return static_cast<int16_t>(take_handle(fd, error));
+}
+
 int16_t file_create(const std::string& name, int& error) {
   if (device_of(name) == device::printer) return open_printer(error);
   int err = 0;
