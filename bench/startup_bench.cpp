@@ -2,14 +2,18 @@
 // that finds no key and ends (exit status 3) right at its first wait.
 // Measured side by side with a bare C++ program that reads and writes the
 // same 486-byte "conf_qor", and again in a directory of 10,000 files, where
-// a name that is not there must not cost a scan of the directory.
+// a name that is not there must not cost a scan of the directory.  qor_adv
+// loads the package's own data.adv on the way (QOR names the package
+// directory through a short link, as it must fit 30 characters).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,7 @@ constexpr int kCrowdedFiles = 10000;
 // Runs the program in dir headless with the key file and the extra
 // settings; its exit status, or -1 when it could not run.
 int run(const std::string& path, const std::string& dir, const std::string& keys) {
-  std::vector<std::string> env_strings = {"QOR_KEYS=" + dir + "/" + keys, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env_strings = {"QOR_KEYS=" + dir + "/" + keys, "PATH=/usr/bin:/bin", "QOR=" + dir + "/p"};
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
@@ -54,6 +58,7 @@ std::string make_dir(bool crowded) {
   std::string d = mkdtemp(t);
   write_bytes(d + "/none.keys", "");
   write_bytes(d + "/esc.keys", "\x1B");
+  if (symlink((std::string(QOR_BUILD_DIR) + "/pkg").c_str(), (d + "/p").c_str()) != 0) std::perror("symlink");
   run(std::string(QOR_BUILD_DIR) + "/qor_com", d, "esc.keys");
   if (crowded) {
     char name[32];
@@ -65,10 +70,28 @@ std::string make_dir(bool crowded) {
   return d;
 }
 
+// The directories go when the benchmark ends.
+struct work_dirs {
+  std::string empty = make_dir(false);
+  std::string full = make_dir(true);
+  ~work_dirs() {
+    // The names the programs kept of the crowded directory go too.
+    struct stat st;
+    if (::stat(full.c_str(), &st) == 0) {
+      char kept[96];
+      std::snprintf(kept, sizeof kept, "/tmp/qor-names-%u-%llx-%llx", static_cast<unsigned>(::geteuid()),
+                    static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+      ::unlink(kept);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(empty, ignored);
+    std::filesystem::remove_all(full, ignored);
+  }
+};
+
 const std::string& work_dir(bool crowded) {
-  static const std::string empty = make_dir(false);
-  static const std::string full = make_dir(true);
-  return crowded ? full : empty;
+  static const work_dirs dirs;
+  return crowded ? dirs.full : dirs.empty;
 }
 
 void start_up(benchmark::State& state, const std::string& path, bool crowded) {

@@ -81,21 +81,6 @@ bool same_ignoring_case(const char* a, const std::string& b) {
   return true;
 }
 
-// The entry of dir whose name equals name without regard to case; the
-// smallest such name when several match, so the choice never depends on the
-// order of the directory.
-std::string case_match(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string best;
-  while (struct dirent* e = ::readdir(d)) {
-    if (!same_ignoring_case(e->d_name, name)) continue;
-    if (best.empty() || best > e->d_name) best = e->d_name;
-  }
-  ::closedir(d);
-  return best;
-}
-
 int map_errno(int e, const std::string& path) {
   switch (e) {
     case ENOENT: {
@@ -251,6 +236,29 @@ int16_t file_open(const std::string& name, int& error) {
     error = kAccessDenied;
     return -1;
   }
+  return static_cast<int16_t>(take_handle(fd, error));
+}
+
+int16_t file_open_read(const std::string& name, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  // Without O_NONBLOCK a FIFO planted under the name would hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = map_errno(errno, path);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, 0);
   return static_cast<int16_t>(take_handle(fd, error));
 }
 

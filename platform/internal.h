@@ -53,6 +53,12 @@ bool& headless_flag();
 
 std::string getenv_string(const char* name);
 
+// The entry of dir ("" the current directory) whose name equals name
+// without regard to case; the smallest such name when several match, so the
+// choice never depends on the order of the directory.  Empty when there is
+// none (name_cache.cpp).
+std::string case_match(const std::string& dir, const std::string& name);
+
 // Moves file_change_count (files.cpp).
 void note_file_change();
 

@@ -151,6 +151,8 @@ void mem_reset(uint32_t paragraphs);
 // refuses the open (5), and a failed write to it goes to the critical-error
 // handler as a device "not ready".
 int16_t file_open(const std::string& name, int& error);
+// Opens an existing regular file for reading only (anything else: 5).
+int16_t file_open_read(const std::string& name, int& error);
 int16_t file_create(const std::string& name, int& error);
 void file_delete(const std::string& name, int& error);
 // Never replaces an existing file (5).
@@ -167,6 +169,10 @@ void file_truncate(int16_t handle, int32_t size, int& error);
 // changed (a write, a truncation, a close, a child program run), so that a
 // reader keeping bytes read ahead knows when they may be stale.
 uint32_t file_change_count();
+// Tests: how many times a directory was read for the case-insensitive
+// fall-back, and forgetting what those readings found.
+long directory_scan_count();
+void forget_directory_names();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);

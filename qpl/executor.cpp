@@ -90,11 +90,32 @@ int plot_to_printer(const task_record& task) {
   return task.plot != 0 && executor_settings.output_state == 3 ? 1 : 0;
 }
 
+namespace {
+// The printer file name as the module is to get it: the blanks of ".D  "
+// are the stored record's padding, not part of the name.
+std::size_t printer_name_length(const task_record& task) {
+  std::size_t n = strnlen(task.printer_file_name, kNameTextLength);
+  while (n > 0 && task.printer_file_name[n - 1] == ' ') --n;
+  return n;
+}
+}  // namespace
+
+void keys_printer_file_name(const task_record& task, key_buffer& keys) {
+  put_keys(keys, task.printer_file_name, printer_name_length(task));
+  put_key(keys, kKeyEnter);
+}
+
+bool printer_file_exists(const task_record& task) {
+  char name[kNameTextLength + 1] = {};
+  std::memcpy(name, task.printer_file_name, printer_name_length(task));
+  return name[0] != 0 && file_can_open(name) != 0;
+}
+
 void keys_output_file(const task_record& task, key_buffer& keys) {
   if (!task.printer_given || task.printer_mode != printer_to_file) return;
-  keys_text(task.printer_file_name, keys);
+  keys_printer_file_name(task, keys);
   put_key(keys, kKeyEnter);
-  if (file_can_open(task.printer_file_name)) put_key(keys, 'y');
+  if (printer_file_exists(task)) put_key(keys, 'y');
 }
 
 void keys_print_request(uint8_t key, key_buffer& keys) {
@@ -206,7 +227,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
     }
     put_key(keys, kKeyEnter);
     if (task.printer_given && task.printer_mode == printer_to_file) {
-      keys_text(task.printer_file_name, keys);
+      keys_printer_file_name(task, keys);
       put_key(keys, kKeyEnter);
       put_key(keys, 'y');
     }

@@ -37,6 +37,10 @@ enum stream_scan : uint8_t {
   stream_f6 = 0x40,
   stream_f8 = 0x42,
   stream_left = 0x4B,
+  stream_right = 0x4D,
+  stream_down = 0x50,
+  stream_alt_p = 0x19,
+  stream_alt_f = 0x21,
   stream_options_panel = 0x23,  // opens the data-management options panel
 };
 
@@ -88,10 +92,15 @@ int output_is_on();
 // 1 when the task's PLOT is on and the output goes to the printer.
 int plot_to_printer(const task_record& task);
 // With PRINTER FILE: the file name, Enter, Enter, and "y" when the file
-// exists now.
+// exists now.  The name is typed without the blanks that the default
+// extension ".D  " leaves at its end, and it is that name that is looked for.
 void keys_output_file(const task_record& task, key_buffer& keys);
 // With the output on: the key, "p", Enter, Esc.
 void keys_print_request(uint8_t key, key_buffer& keys);
+// The printer file name without its trailing blanks, then Enter.
+void keys_printer_file_name(const task_record& task, key_buffer& keys);
+// Whether that name (without the blanks) names a file that can be opened.
+bool printer_file_exists(const task_record& task);
 
 // Tests: the tracked settings cleared.
 void reset_executor();

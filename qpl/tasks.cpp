@@ -4,7 +4,9 @@
 
 #include "qpl/keywords.h"
 #include "qpl/tasks/basic.h"
+#include "qpl/tasks/datamgmt.h"
 #include "qpl/tasks/macro.h"
+#include "qpl/tasks/tables.h"
 
 namespace qor {
 
@@ -58,14 +60,14 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_ttest, parse_ttest, keys_ttest, 'b', 2, 1, 0},
     {kw_breakdown, parse_breakdown, keys_breakdown, 'b', 5, 0, 0},
     // data management: the module's options panel takes their settings
-    {kw_import, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_export, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_sort, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_merge, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_subset, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_stand, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_replace_md, nullptr, nullptr, 'd', 1, 0, 0},
-    {kw_quickvex, nullptr, nullptr, 'd', 1, 0, 0},
+    {kw_import, parse_import, keys_import, 'd', 1, 0, 0},
+    {kw_export, parse_export, keys_export, 'd', 1, 0, 0},
+    {kw_sort, parse_sort, keys_sort, 'd', 1, 0, 0},
+    {kw_merge, parse_merge, keys_merge, 'd', 1, 0, 0},
+    {kw_subset, parse_subset, keys_subset, 'd', 1, 0, 0},
+    {kw_stand, parse_stand, keys_stand, 'd', 1, 0, 0},
+    {kw_replace_md, parse_replace_md, keys_replace_md, 'd', 1, 0, 0},
+    {kw_quickvex, parse_quickvex, keys_quickvex, 'd', 1, 0, 0},
     // nonparametrics and distributions
     {kw_signtest, nullptr, nullptr, 'n', 3, 1, 0},
     {kw_fitexpected, nullptr, nullptr, 'n', 3, 1, 0},
@@ -90,8 +92,8 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_geometric, nullptr, nullptr, 'n', 3, 1, 0},
     {kw_bernoulli, nullptr, nullptr, 'n', 3, 1, 0},
     // tables and banners
-    {kw_tables, nullptr, nullptr, 't', 2, 0, 0},
-    {kw_banners, nullptr, nullptr, 't', 4, 0, 0},
+    {kw_tables, parse_tables, keys_tables, 't', 2, 0, 0},
+    {kw_banners, parse_banners, keys_banners, 't', 4, 0, 0},
     // ad-hoc graphs: the generator counts the Esc keys from here to MDSCALING
     {kw_ad_histogram, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
     {kw_ad_scatterplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},

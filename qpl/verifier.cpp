@@ -199,24 +199,6 @@ void copy_text(char* out, const char* text, std::size_t field) {
   std::memcpy(out, text, strnlen(text, field));
 }
 
-// [=] text of at most 40 characters, with `extension` added when it has
-// none (null: as written), into a field of 40: 13 or 15.  A name that the
-// extension would make longer than the field is refused, never cut.
-int read_file_name(char* out, const char* extension) {
-  if (int r = skip_optional_equals()) return r;
-  if (!at(tok_text)) return msg_file_name_expected;
-  if (std::strlen(tokens.token_text) > static_cast<std::size_t>(kNameTextLength)) return msg_file_name_too_long;
-  if (extension == nullptr) {
-    copy_text(out, tokens.token_text, kNameTextLength);
-    return 0;
-  }
-  char named[kNameTextLength + 1] = {};
-  set_default_extension(tokens.token_text, extension, named, sizeof named, false);
-  if (named[0] == 0) return msg_file_name_too_long;
-  copy_text(out, named, kNameTextLength);
-  return 0;
-}
-
 // The global options, by keyword.
 struct option_row {
   int16_t keyword;
@@ -241,6 +223,21 @@ const option_row* option_of_current() {
 }
 
 }  // namespace
+
+int read_file_name(char* out, const char* extension) {
+  if (int r = skip_optional_equals()) return r;
+  if (!at(tok_text)) return msg_file_name_expected;
+  if (std::strlen(tokens.token_text) > static_cast<std::size_t>(kNameTextLength)) return msg_file_name_too_long;
+  if (extension == nullptr) {
+    copy_text(out, tokens.token_text, kNameTextLength);
+    return 0;
+  }
+  char named[kNameTextLength + 1] = {};
+  set_default_extension(tokens.token_text, extension, named, sizeof named, false);
+  if (named[0] == 0) return msg_file_name_too_long;
+  copy_text(out, named, kNameTextLength);
+  return 0;
+}
 
 // ---------------------------------------------------------------- the table
 

@@ -94,6 +94,11 @@ int parse_printer_option();
 int parse_plot_option();
 int parse_weight_option();
 int parse_header_option();
+// [=] text of at most 40 characters, with `extension` added when it has
+// none (null: as written), into a field of 40 characters and NUL: 0, 13 or
+// 15.  A name that the extension would make longer than the field is
+// refused, never cut.  The text stays the current token.
+int read_file_name(char* out, const char* extension);
 // [=] text into the slot (at most 40 characters): 0, 96 or 97.
 int parse_text_argument(text_slot& slot);
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/dos.h"
@@ -161,6 +166,63 @@ TEST_F(DosLayer, DosNamesMatchWithoutRegardToCase) {
   last_dos_error = 0;
   EXPECT_EQ(file_open("C:\\QOR.MAC"), -1);
   EXPECT_EQ(last_dos_error, 3);
+}
+
+TEST_F(DosLayer, ADirectoryIsReadForCaseMatchesOnlyAfterItChanged) {
+  // A directory large enough that its names are kept between processes;
+  // they are kept where the line mode is (here the test's directory).
+  ::mkdir("crowd", 0700);
+  for (int i = 0; i < 300; ++i) qor_test::write_file("crowd/f" + std::to_string(i) + ".dat", "");
+  qor_test::write_file("crowd/Both.txt", "1");
+  qor_test::write_file("crowd/BOTH.txt", "2");
+  setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+  plat::forget_directory_names();
+  // Times this fresh are not trusted to show the next change.
+  EXPECT_EQ(file_open("crowd/qpl.cnf"), -1);
+  long scans = plat::directory_scan_count();
+  EXPECT_EQ(file_open("crowd/QPL.cnf"), -1);
+  EXPECT_EQ(plat::directory_scan_count(), scans + 1);
+  ::usleep(150'000);
+
+  struct {
+    const char* name;
+    int16_t error;  // 0: opened
+    std::string content;
+  } const cases[] = {
+      {"crowd/qpl.cnf", 2, ""},
+      {"crowd/both.TXT", 0, "2"},  // the smallest of the names that match
+      {"crowd/F7.DAT", 0, ""},
+      {"crowd/f7.dat", 0, ""},     // the exact name needs no reading
+  };
+  scans = plat::directory_scan_count();
+  for (int process = 0; process < 2; ++process) {
+    for (const auto& c : cases) {
+      last_dos_error = 0;
+      int16_t h = file_open(c.name);
+      EXPECT_EQ(last_dos_error, c.error) << c.name;
+      if (h > 0) {
+        uint8_t b = 0;
+        EXPECT_EQ(file_read_at(h, 0, &b, 1), c.content.empty() ? 0 : 1) << c.name;
+        if (!c.content.empty()) {
+          EXPECT_EQ(b, c.content[0]) << c.name;
+        }
+        file_close(h);
+      }
+    }
+    // Read once; the next process takes the names from the kept file.
+    EXPECT_EQ(plat::directory_scan_count(), scans + 1) << process;
+    plat::forget_directory_names();
+  }
+
+  // A change is seen at once.
+  qor_test::write_file("crowd/Qpl.CNF", "q");
+  last_dos_error = 0;
+  int16_t h = file_open("crowd/QPL.cnf");
+  EXPECT_EQ(last_dos_error, 0);
+  if (h > 0) file_close(h);
+  ::unlink("crowd/Qpl.CNF");
+  EXPECT_EQ(file_open("crowd/qpl.cnf"), -1);
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(DosLayer, RenameNeverReplaces) {

@@ -179,7 +179,7 @@ TEST_F(ExecutorTest, TrackedSettingsStartFromTheSharedState) {
   const std::string sel = dir_.path() + "/Macro.Sel";
   EXPECT_EQ(stream({"PRINTER FILE 'X' INCLUDE 'A' WEIGHT 3 DESC VARS ALL STOP"}),
             kEsc + "b" + F4 + F4 + F4 + F8 + F8 + "eA\ryy" + sel + "\r\r " + F2 + F2 + "3\r" + "d*\r\r\r" +
-                "X.D  \r\r" + "p\r");
+                "X.D\r\r" + "p\r");
   reset_verifier();
   // SELECT OFF with the selection on; the output on from the start.
   EXPECT_EQ(stream({"SELECT OFF DESC VARS ALL STOP"}), kEsc + "b" + F8 + "d*\r\r\r" + "p\r");
@@ -219,14 +219,38 @@ TEST_F(ExecutorTest, AnExistingOutputFileIsConfirmed) {
   EXPECT_EQ(stream({"EXCLUDE 'A' DESC VARS ALL STOP"}), kEsc + "b" + F8 + "eA" + F8 + "\ryy" + sel + "\r\ry " + "d*\r\r\r");
 }
 
+TEST_F(ExecutorTest, ThePrinterFileIsTypedWithoutTheBlanksOfItsExtension) {
+  // The record keeps ".D  "; the module is given the name without the
+  // blanks, and it is that name whose file is looked for.
+  EXPECT_EQ(stream({"PRINTER FILE 'OUT' DESC VARS ALL STOP"}), kEsc + "b" + F4 + "d*\r\r\r" + "OUT.D\r\r" + "p\r");
+  EXPECT_STREQ(task_table.tasks[0]->printer_file_name, "OUT.D  ");
+  write_file("OUT.D", "");
+  reset_verifier();
+  EXPECT_EQ(stream({"PRINTER FILE 'OUT' DESC VARS ALL STOP"}), kEsc + "b" + F4 + "d*\r\r\r" + "OUT.D\r\ry" + "p\r");
+  reset_verifier();
+  EXPECT_EQ(stream({"PRINTER FILE 'OUT' SUBSET VARS 1 STOP"}),
+            kEsc + "d" + kPanel + F4 + "\r" + "OUT.D\r\ry" + std::string("\0\x19", 2) + "bv1 \r\r\r" +
+                std::string("\0\x21", 2) + "s~");
+  reset_verifier();
+  EXPECT_EQ(stream({"PRINTER FILE 'OUT.LST' DESC VARS ALL STOP"}), kEsc + "b" + F4 + "d*\r\r\r" + "OUT.LST\r\r" + "p\r")
+      << "a name of its own is typed as it stands";
+}
+
 // ---------------------------------------------------------------- data management
 
+// The key block of a data-management task without its generator's keys:
+// the letter, the data file and the panel keys, then the one Esc.
 std::string dm_keys(const task_record& task) {
   key_buffer keys{nullptr, 0, 0, false, true};
   keys_task_block(task, true, keys);
   std::string out(reinterpret_cast<char*>(keys.bytes), static_cast<size_t>(keys.position));
+  key_buffer own{nullptr, 0, 0, false, true};
+  keys_task(task, true, own);
+  const std::string generated(reinterpret_cast<char*>(own.bytes), static_cast<size_t>(own.position));
   std::free(keys.bytes);
-  return out;
+  std::free(own.bytes);
+  EXPECT_EQ(out.substr(out.size() - generated.size()), generated);
+  return out.substr(0, out.size() - generated.size()) + kEsc;
 }
 
 TEST_F(ExecutorTest, DataManagementSettingsGoThroughTheOptionsPanel) {
@@ -255,10 +279,10 @@ TEST_F(ExecutorTest, DataManagementSettingsGoThroughTheOptionsPanel) {
   t.printer_mode = printer_to_file;
   std::strcpy(t.printer_file_name, "X.D  ");
   executor_settings = {2, 0, 0, 1};
-  EXPECT_EQ(dm_keys(t), "d" + kPanel + F4 + "\r" + kPanel + F4 + F4 + "\r" + "X.D  \r\ry" + kEsc) << "disk to file";
+  EXPECT_EQ(dm_keys(t), "d" + kPanel + F4 + "\r" + kPanel + F4 + F4 + "\r" + "X.D\r\ry" + kEsc) << "disk to file";
   EXPECT_EQ(executor_settings.output_state, 2);
   executor_settings.output_state = 1;
-  EXPECT_EQ(dm_keys(t), "d" + kPanel + F4 + "\r" + "X.D  \r\ry" + kEsc);
+  EXPECT_EQ(dm_keys(t), "d" + kPanel + F4 + "\r" + "X.D\r\ry" + kEsc);
 
   t = task_record{};
   t.task_code = kw_merge;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/fixture.h"
 #include "support/tmux.h"
@@ -21,10 +24,11 @@ std::string program_command(const std::string& program) {
 }
 
 // What each program's first screen shows once it waits for a key: qor_com
-// opens its Program pull-down, qor_cus its settings, the others show their
-// name.
+// opens its Program pull-down, qor_adv its question screen, qor_cus its
+// settings, the others show their name.
 std::string first_screen_text(const std::string& program) {
   if (program == "qor_com") return "l - Load";
+  if (program == "qor_adv") return " HISTORY ";
   if (program == "qor_cus") return "SCREEN COLORS";
   return program;
 }
@@ -33,6 +37,17 @@ std::string first_screen_text(const std::string& program) {
 // undoes the changes and Enter leaves.
 const char* leaving_key(const std::string& program) { return program == "qor_cus" ? "Enter" : "Escape"; }
 
+// qor_adv needs its data.adv: the package directory, through a short link
+// in the test's directory (QOR holds at most 30 characters).
+std::vector<std::pair<std::string, std::string>> program_env(const std::string& program, const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> env = {{"QOR_DOS_FREE", "36864"}};
+  if (program == "qor_adv") {
+    std::filesystem::create_directory_symlink(std::string(QOR_BUILD_DIR) + "/pkg", dir + "/p");
+    env.emplace_back("QOR", dir + "/p");
+  }
+  return env;
+}
+
 class ProgramsOnATerminal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
@@ -40,7 +55,7 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   qor_test::temp_dir dir;
   std::string program = GetParam();
   Tmux t;
-  ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, {{"QOR_DOS_FREE", "36864"}}, dir.path()));
+  ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, program_env(program, dir.path()), dir.path()));
   ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
   std::string screen = t.last_screen();
   EXPECT_NE(screen.find("╔═"), std::string::npos) << screen;  // qor_com: its pull-down covers the rest
@@ -49,6 +64,10 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   EXPECT_EQ(t.query("#{alternate_on}"), "1");
 
   ASSERT_TRUE(t.keys({leaving_key(program)}));
+  if (program == "qor_adv") {  // Esc at the first question asks first
+    ASSERT_TRUE(t.wait_for("Exit STATISTICAL ADVISOR")) << t.last_screen();
+    ASSERT_TRUE(t.keys({"Escape"}));
+  }
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
   EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
@@ -68,7 +87,7 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
     SCOPED_TRACE(c.signal);
     qor_test::temp_dir dir;
     Tmux t;
-    ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, {}, dir.path()));
+    ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, program_env(program, dir.path()), dir.path()));
     ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
     std::string shell = t.query("#{pane_pid}");
     ASSERT_EQ(std::system(("pkill -" + std::string(c.signal) + " -P " + shell + " -x " + program).c_str()), 0);

@@ -79,7 +79,6 @@ const program_case error_cases[] = {
     {"an unknown name", {"FOO DESC VARS ALL"}, 11, 1, 2},
     {"a stray number between statements", {"DESC VARS ALL; 5 DESC VARS ALL"}, 10, 1, 17},
     {"a task option as a global option", {"PAIRWISE DESC VARS ALL"}, 10, 1, 2},
-    {"a task without its translator", {"IMPORT FILE 'X'"}, 44, 1, 2},
     {"a task without its translator after good ones", {"DESC VARS ALL", "  REGRESSION DEP 1"}, 44, 2, 4},
     // the tokeniser's errors
     {"a comment not closed", {"DESC VARS ALL { open"}, 142, 1, 12},
@@ -547,7 +546,14 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
     // A task that verifies can also be executed.
     EXPECT_EQ(k.generator != nullptr, k.parser != nullptr) << k.code;
   }
-  EXPECT_EQ(parsers, 6);
+  EXPECT_GT(parsers, 0);
+  // The translated families, by code range.
+  const struct {
+    int first, last;
+  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_quickvex}, {kw_tables, kw_banners}, {kw_macro, kw_macro}};
+  for (const auto& range : translated)
+    for (int code = range.first; code <= range.last; ++code)
+      EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;
 }
 
 // ---------------------------------------------------------------- the screen
