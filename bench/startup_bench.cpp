@@ -2,7 +2,9 @@
 // that finds no key and ends (exit status 3) right at its first wait.
 // Measured side by side with a bare C++ program that reads and writes the
 // same 486-byte "conf_qor", and again in a directory of 10,000 files, where
-// a name that is not there must not cost a scan of the directory.
+// a name that is not there must not cost a scan of the directory.  qor_adv
+// loads the package's own data.adv on the way (QOR names the package
+// directory through a short link, as it must fit 30 characters).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,7 +26,7 @@ constexpr int kCrowdedFiles = 10000;
 // Runs the program in dir headless with the key file and the extra
 // settings; its exit status, or -1 when it could not run.
 int run(const std::string& path, const std::string& dir, const std::string& keys) {
-  std::vector<std::string> env_strings = {"QOR_KEYS=" + dir + "/" + keys, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env_strings = {"QOR_KEYS=" + dir + "/" + keys, "PATH=/usr/bin:/bin", "QOR=" + dir + "/p"};
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
@@ -56,6 +58,7 @@ std::string make_dir(bool crowded) {
   std::string d = mkdtemp(t);
   write_bytes(d + "/none.keys", "");
   write_bytes(d + "/esc.keys", "\x1B");
+  if (symlink((std::string(QOR_BUILD_DIR) + "/pkg").c_str(), (d + "/p").c_str()) != 0) std::perror("symlink");
   run(std::string(QOR_BUILD_DIR) + "/qor_com", d, "esc.keys");
   if (crowded) {
     char name[32];

@@ -50,6 +50,13 @@ int16_t file_open(const char* name) {
   return h;
 }
 
+int16_t file_open_read(const char* name) {
+  int error = 0;
+  int16_t h = plat::file_open_read(name, error);
+  note(error);
+  return h;
+}
+
 int16_t file_create(const char* name) {
   int error = 0;
   int16_t h = plat::file_create(name, error);

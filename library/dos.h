@@ -17,6 +17,8 @@ uint32_t mem_alloc(uint32_t paragraphs);
 void mem_free(uint32_t linear);
 // Names are zero-terminated; trailing blanks are ignored, as DOS did.
 int16_t file_open(const char* name);
+// Read only, a regular file only: for files the program never writes.
+int16_t file_open_read(const char* name);
 int16_t file_create(const char* name);
 void file_delete(const char* name);
 void file_rename(const char* old_name, const char* new_name);

@@ -225,7 +225,12 @@ int16_t file_open(const std::string& name, int& error) {
     error = err;
     return -1;
   }
+  // DOS opens for reading and writing; a file the user may only read (or
+  // one on a read-only file system) is opened for reading, and a write on
+  // that handle is then refused as access denied.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = map_errno(errno, path);
     return -1;
@@ -236,6 +241,29 @@ int16_t file_open(const std::string& name, int& error) {
     error = kAccessDenied;
     return -1;
   }
+  return static_cast<int16_t>(take_handle(fd, error));
+}
+
+int16_t file_open_read(const std::string& name, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  // Without O_NONBLOCK a FIFO planted under the name would hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = map_errno(errno, path);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, 0);
   return static_cast<int16_t>(take_handle(fd, error));
 }
 

@@ -151,6 +151,8 @@ void mem_reset(uint32_t paragraphs);
 // refuses the open (5), and a failed write to it goes to the critical-error
 // handler as a device "not ready".
 int16_t file_open(const std::string& name, int& error);
+// Opens an existing regular file for reading only (anything else: 5).
+int16_t file_open_read(const std::string& name, int& error);
 int16_t file_create(const std::string& name, int& error);
 void file_delete(const std::string& name, int& error);
 // Never replaces an existing file (5).

@@ -6,6 +6,7 @@
 #include "qpl/tasks/basic.h"
 #include "qpl/tasks/datamgmt.h"
 #include "qpl/tasks/macro.h"
+#include "qpl/tasks/tables.h"
 
 namespace qor {
 
@@ -91,8 +92,8 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_geometric, nullptr, nullptr, 'n', 3, 1, 0},
     {kw_bernoulli, nullptr, nullptr, 'n', 3, 1, 0},
     // tables and banners
-    {kw_tables, nullptr, nullptr, 't', 2, 0, 0},
-    {kw_banners, nullptr, nullptr, 't', 4, 0, 0},
+    {kw_tables, parse_tables, keys_tables, 't', 2, 0, 0},
+    {kw_banners, parse_banners, keys_banners, 't', 4, 0, 0},
     // ad-hoc graphs: the generator counts the Esc keys from here to MDSCALING
     {kw_ad_histogram, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
     {kw_ad_scatterplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},

@@ -1,0 +1,126 @@
+// qor_adv itself: its start and end, the question screen with the history
+// of the answers, the conclusion boxes, the key-help box, the exit prompt
+// and the advisor's numbered messages.
+#pragma once
+
+#include <cstdint>
+
+namespace qor {
+
+constexpr int kAdvHistoryMax = 50;
+constexpr int kAdvSearchBytes = 38;
+constexpr int kAdvExitValue = 26;
+
+struct adv_history_pair {
+  int16_t question, answer;
+};
+
+struct adv_state_record {
+  int16_t rows_on_screen;
+  int16_t history_height;   // rows_on_screen - 14
+  int16_t question_height;  // always 10
+  // The question shown; while a conclusion box is open, its conclusion.
+  int16_t current_question;
+  int16_t current_answer;
+  adv_history_pair history[kAdvHistoryMax];  // oldest first
+  int16_t history_count;
+  int16_t first_shown;
+  int16_t shown_count;
+  int16_t index_top;
+  int16_t index_current;
+  int16_t index_rows;
+  char search_text[kAdvSearchBytes];
+};
+extern adv_state_record adv_state;
+
+// Key codes of adv_get_key: a plain key is its character, an extended key
+// minus its scan code.
+enum adv_key : int {
+  adv_key_enter = 13,
+  adv_key_esc = 27,
+  adv_key_space = 32,
+  adv_key_alt_q = -0x10,
+  adv_key_alt_r = -0x13,
+  adv_key_alt_i = -0x17,
+  adv_key_alt_p = -0x19,
+  adv_key_alt_s = -0x1F,
+  adv_key_alt_f = -0x21,
+  adv_key_alt_h = -0x23,
+  adv_key_alt_l = -0x26,
+  adv_key_alt_x = -0x2D,
+  adv_key_f1 = -0x3B,
+  adv_key_f2 = -0x3C,
+  adv_key_f3 = -0x3D,
+  adv_key_f5 = -0x3F,
+  adv_key_f9 = -0x43,
+  adv_key_f10 = -0x44,
+  adv_key_home = -0x47,
+  adv_key_up = -0x48,
+  adv_key_pgup = -0x49,
+  adv_key_left = -0x4B,
+  adv_key_right = -0x4D,
+  adv_key_end = -0x4F,
+  adv_key_down = -0x50,
+  adv_key_pgdn = -0x51,
+  adv_key_ins = -0x52,
+  adv_key_del = -0x53,
+  adv_key_ctrl_left = -0x73,
+  adv_key_ctrl_right = -0x74,
+};
+
+// ---- program
+void adv_main();
+void adv_start();
+void adv_library_startup();
+void adv_reset_state();
+
+// ---- small routines
+void adv_set_colour(int i);  // slot i + 1 of colour_table
+int adv_get_key();
+void adv_draw_status_line(int row, int kind);
+// Message n (1..12) and " (press any key)" on the last row; the key.
+int adv_show_message(int n);
+// The exit prompt on row; 1 leave, 0 stay.
+int confirm_exit(int row);
+// The attribute of the exit prompt and the message row.
+int adv_message_attribute();
+extern const char* const kAdvMessages[12];
+extern const char kAdvStatusLines[3][81];
+extern const char kAdvKeyHelp[7][37];
+extern const char kAdvExitPrompt[];
+
+// ---- question screen
+void adv_draw_frame();
+int question_line_count(int question);
+void draw_question(int question);
+void draw_answers(int question, int highlighted);
+int find_answer_by_letter(int key, int question, int& index);
+// 1 show the screen again, 2 leave, 3 show a conclusion.
+int question_screen();
+void advisor_loop();
+void toggle_line_mode(int highlighted);
+
+// ---- history
+void history_push(int question, int answer);
+int history_pop();
+void history_redraw();
+void history_fit_last();
+void history_fit_from();
+void draw_history();
+void draw_history_entry(const adv_history_pair& pair, int& row);
+void review_history();
+
+// ---- conclusions
+// The box of conclusion n as it is drawn: the stored place clamped to the
+// screen's rows and columns.
+struct adv_box {
+  int top, left, width, height;
+};
+adv_box conclusion_box(int n);
+void draw_conclusion(int n);
+int conclusion_keys();
+
+// ---- key help
+int adv_show_key_help(int row);
+
+}  // namespace qor
