@@ -79,7 +79,6 @@ const program_case error_cases[] = {
     {"an unknown name", {"FOO DESC VARS ALL"}, 11, 1, 2},
     {"a stray number between statements", {"DESC VARS ALL; 5 DESC VARS ALL"}, 10, 1, 17},
     {"a task option as a global option", {"PAIRWISE DESC VARS ALL"}, 10, 1, 2},
-    {"a task without its translator after good ones", {"DESC VARS ALL", "  AD_HISTOGRAM VARS 1"}, 44, 2, 4},
     // the tokeniser's errors
     {"a comment not closed", {"DESC VARS ALL { open"}, 142, 1, 12},
     {"a text cut by the line end", {"DESC VARS ALL HEADER 'abc"}, 6, 1, 23},
@@ -550,8 +549,7 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
   // The translated families, by code range.
   const struct {
     int first, last;
-  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_bernoulli}, {kw_tables, kw_banners},
-                   {kw_regression, kw_verticaltimeplot}};
+  } translated[] = {{kw_descriptives, kw_verticaltimeplot}};
   for (const auto& range : translated)
     for (int code = range.first; code <= range.last; ++code)
       EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;
