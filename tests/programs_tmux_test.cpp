@@ -26,10 +26,11 @@ std::string program_command(const std::string& program) {
 }
 
 // What each program's first screen shows once it waits for a key: qor_com
-// opens its Program pull-down, qor_adv its question screen, qor_cus its
-// settings, the others show their name.
+// opens its Program pull-down, qor_mat its main menu, qor_adv its question
+// screen, qor_cus its settings, the others show their name.
 std::string first_screen_text(const std::string& program) {
   if (program == "qor_com") return "l - Load";
+  if (program == "qor_mat") return "u - Update";
   if (program == "qor_adv") return " HISTORY ";
   if (program == "qor_cus") return "SCREEN COLORS";
   return program;
