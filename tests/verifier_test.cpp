@@ -298,7 +298,9 @@ TEST_F(VerifierTest, MemoryThatRunsOutIsReportedNotCrashed) {
   EXPECT_EQ(verify_text(), 0);
 }
 
-TEST_F(VerifierTest, EveryTaskWithoutItsTranslatorIsRefusedAtItsKeyword) {
+// A task whose row had no translator would be refused at its keyword with
+// 44; every task keyword, synonyms included, now has one.
+TEST_F(VerifierTest, NoTaskKeywordIsRefusedForWantOfATranslator) {
   int refused = 0;
   for (const keyword_entry& k : keyword_table) {
     if (!is_task_code(k.code)) continue;
@@ -312,7 +314,7 @@ TEST_F(VerifierTest, EveryTaskWithoutItsTranslatorIsRefusedAtItsKeyword) {
     EXPECT_EQ(last_verify.column, 4);
     ++refused;
   }
-  EXPECT_GT(refused, 0);
+  EXPECT_EQ(refused, 0);
 }
 
 // ---------------------------------------------------------------- the basic tasks' records
