@@ -249,6 +249,7 @@ void take_items() {
   for (int n = 1; n <= kSettingItems; ++n)
     if (kItems[n].max > kItems[n].min) item(n) = clamp_item(n, item(n));
   if (item(10) == 0) std::memset(path_settings.data_path, ' ', sizeof path_settings.data_path);
+  customiser_state.data_path_changed = false;
 }
 
 colour_items items_to_colours() {
@@ -442,6 +443,20 @@ void enter_page_number() {
   output_settings.page_number = static_cast<int16_t>(number);
 }
 
+// A changed data path: the data-file and selection names that stand for it
+// follow, checked as the next program's reading checks them, so that the
+// file reads back as it is written.  Twice: a selection name that has just
+// become the data path is taken as a named selection by the reading after.
+void names_follow_data_path() {
+  shared_state_record& st = shared_state;
+  for (int reading = 0; reading < 2; ++reading) {
+    st.data_file_state = std::clamp<int16_t>(st.data_file_state, 1, 3);
+    st.selection_state = std::clamp<int16_t>(st.selection_state, 2, 3);
+    check_file_name_setting(st.data_file_name, st.data_file_state);
+    check_file_name_setting(st.selection_file_name, st.selection_state);
+  }
+}
+
 // A field of 62 characters for check_path, holding the text of width
 // columns and blanks.
 void path_field(char* field, const char* text, int width) {
@@ -450,6 +465,7 @@ void path_field(char* field, const char* text, int width) {
 }
 
 void edit_data_path() {
+  customiser_state.data_path_changed = true;
   item(10) = 1 - item(10);
   if (item(10) == 0) return;
   colour_normal();
@@ -474,8 +490,11 @@ void edit_data_path() {
     // Checked in the 30 columns the file keeps, so that the path reads
     // back as it was stored.
     if (check_path(field, kDataPathWidth) == 0) {
+      // Kept blank-padded, as the file holds it.
+      std::replace(field, field + kDataPathWidth, '\0', ' ');
       std::memcpy(path_settings.data_path, field, kDataPathWidth);
       path_settings.data_path[kDataPathWidth] = ' ';
+      names_follow_data_path();
       break;
     }
   }
@@ -691,6 +710,7 @@ void customiser_leave() {
   shared_state.screen_lines[0] = 25;
   set_line_mode(0);
   if (item(10) == 0) std::memset(path_settings.data_path, ' ', sizeof path_settings.data_path);
+  if (customiser_state.data_path_changed) names_follow_data_path();
   shared_state.from_main_menu = customiser_state.from_main_menu;
   terminate_program(kExitValue);
 }

@@ -21,6 +21,7 @@ struct customiser_state_record {
   bool esc_in_a_row = false;
   int16_t from_main_menu = 0;        // as the last pass found it
   uint8_t user_scheme[9] = {};       // slots 1..8 as the last pass found them
+  bool data_path_changed = false;    // since the last pass
   system_figures figures;
   bool work_space_taken = false;
   int16_t menu_row = 1, menu_col = 1, current = 1;

@@ -1,14 +1,16 @@
-// Arbitrary program text verified: lines split at newlines (each cut to the
+// Arbitrary program text verified and its tasks' key blocks written: lines split at newlines (each cut to the
 // 80 characters of a line record, at most 240 lines), with or without a data
 // dictionary, under any verifier options.  No read outside the text, no
 // leak of a record or a block, a message number from the table, and on
 // failure an empty task table.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "qpl/args.h"
 #include "qpl/editor_text.h"
+#include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_dictionary_hooks();
   }
 
+  reset_executor();
   const int r = verify_text();
   if (r < 0 || r >= kVerifyMessageCount || r != last_verify.message) __builtin_trap();
   if (r != 0 && task_table.task_count != 0) __builtin_trap();
@@ -95,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       keys_two_lists(t, keys);
       keys_code_list(t.groups[0], keys);
       if (keys.position > keys.capacity) __builtin_trap();
+      // The task's whole key block, as Execute writes it, in a buffer that
+      // grows: no key past its end, nothing lost.
+      key_buffer block{static_cast<uint8_t*>(std::malloc(16)), 16, 0, false, true};
+      const bool stop_end = (task_table.stop_flag & 1) && i == task_table.task_count - 1;
+      keys_task_block(t, !stop_end, block);
+      if (block.overflow || block.position > block.capacity || block.position < 1) __builtin_trap();
+      std::free(block.bytes);
     }
   }
   free_tasks();

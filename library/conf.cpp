@@ -1,6 +1,7 @@
 #include "library/conf.h"
 
 #include <cstring>
+#include <string>
 
 #include "library/dos.h"
 #include "library/keys.h"
@@ -19,6 +20,9 @@ namespace qor {
 const char kConfFileName[] = "conf_qor";
 
 namespace {
+
+// The new file that a complete write puts in conf_qor's place.
+constexpr char kConfNewSuffix[] = "~new";
 
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -374,16 +378,25 @@ void write_conf() {
   else
     s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
 
+  // The records go to a new file beside the old one, which they replace
+  // only once all of them are written: a write that fails (a full disk, a
+  // size limit) leaves the old settings as they were.
+  const std::string fresh = std::string(kConfFileName) + kConfNewSuffix;
   last_dos_error = 0;
   blank_record();
-  std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
+  std::memcpy(config_line, fresh.data(), fresh.size());
   unit_create(kConfUnit, config_line);
-  if (unit_table.handle[kConfUnit] == -1) return;
+  if (unit_table.handle[kConfUnit] == -1) {
+    last_dos_error = 0;
+    return;
+  }
 
   bool vfq = module_code_is_vfq();
-  auto fail = [] {
+  auto fail = [&fresh] {
     last_dos_error = 0;
     unit_close(kConfUnit);
+    file_delete(fresh.c_str());
+    last_dos_error = 0;
   };
 
   // Record 1.
@@ -442,6 +455,9 @@ void write_conf() {
     if (write_unit_record(9, macro_state.file_name)) return fail();
   }
   unit_close(kConfUnit);
+  int error = 0;
+  plat::file_replace(fresh, kConfFileName, error);
+  if (error) fail();
 }
 
 }  // namespace qor

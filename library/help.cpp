@@ -1,6 +1,7 @@
 #include "library/help.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "library/dos.h"
@@ -12,6 +13,7 @@
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
+#include "platform/platform.h"
 
 namespace qor {
 
@@ -41,12 +43,12 @@ bool is_line_end_byte(uint8_t b) { return b == '\r' || b == '\n'; }
 
 // How a page read ended.
 struct page_walk {
-  int32_t end;   // where the following page starts
+  int64_t end;   // where the following page starts
   int lines;     // lines read (and shown)
   bool counted;  // ended after 24 lines or before a "HELP" line
 };
 
-page_walk walk_page(int16_t handle, int32_t start, bool show) {
+page_walk walk_page(int16_t handle, int64_t start, bool show) {
   page_walk w{start, 0, false};
   help_line line;
   for (int l = 1; l <= kHelpPageLines; ++l) {
@@ -83,7 +85,7 @@ void show_status_line() {
 }
 
 void show_page() {
-  int32_t start = 0;
+  int64_t start = 0;
   if (help_state.mode == 0) {
     start = (help_state.page - 1) * kGeneralHelpPageBytes;
   } else if (help_state.page >= 1 && help_state.page <= static_cast<int>(help_state.page_starts.size())) {
@@ -121,6 +123,12 @@ bool open_help_file() {
   last_dos_error = 0;
   int16_t h = file_open(found);
   if (last_dos_error) return false;
+  // A device or a pipe is no help file: it could be read for ever.
+  if (!plat::file_is_regular(h)) {
+    file_close(h);
+    last_dos_error = 0;
+    return false;
+  }
   unit_table.handle[kHelpUnit] = h;
   unit_table.position[kHelpUnit] = 0;
   return true;
@@ -143,10 +151,11 @@ void set_tag() {
 
 }  // namespace
 
-int read_help_line(int16_t handle, int32_t position, help_line& line) {
+int read_help_line(int16_t handle, int64_t position, help_line& line) {
   uint8_t bytes[kHelpLineBytes];
+  if (position < 0 || position > INT32_MAX - kHelpLineBytes) return 1;
   last_dos_error = 0;
-  int n = file_read_at(handle, position, bytes, kHelpLineBytes);
+  int n = file_read_at(handle, static_cast<int32_t>(position), bytes, kHelpLineBytes);
   if (n < kHelpLineBytes || last_dos_error) return 1;
   int end = -1;
   for (int i = 0; i <= kHelpLineChars && end < 0; ++i)
@@ -170,8 +179,8 @@ bool is_help_page_mark(const help_line& line) {
 int scan_help_pages(int16_t handle) {
   help_state.page_starts.assign(1, 0);
   int pages = 0;
-  int32_t at = 0;
-  for (;;) {
+  int64_t at = 0;
+  while (pages < kHelpPageTablePages) {
     page_walk w = walk_page(handle, at, false);
     if (!w.counted) break;
     ++pages;

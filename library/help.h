@@ -22,16 +22,20 @@ constexpr int kHelpPageLines = 24;
 constexpr int kGeneralHelpPages = 6;
 constexpr int32_t kGeneralHelpPageBytes = kHelpPageLines * kHelpLineBytes;  // 1,968
 constexpr int kHelpUnit = 8;
+// The module help's page table: the scan counts at most this many pages, so
+// neither a huge file nor an endless device keeps it reading.
+constexpr int kHelpPageTablePages = 64;
 
 // One line of a help file as the viewer reads it.
 struct help_line {
   int length = 0;                  // characters shown, 0..80
   char text[kHelpLineChars] = {};  // the characters, as stored
-  int32_t next = 0;                // where the next line starts
+  int64_t next = 0;                // where the next line starts
 };
 
-// Reads the line at position: 0 read, 1 fewer than 82 bytes or a DOS error.
-int read_help_line(int16_t handle, int32_t position, help_line& line);
+// Reads the line at position: 0 read, 1 fewer than 82 bytes, a DOS error or
+// a position past what a DOS file position reaches.
+int read_help_line(int16_t handle, int64_t position, help_line& line);
 // True when the line's first four characters are "HELP".
 bool is_help_page_mark(const help_line& line);
 
@@ -41,8 +45,9 @@ struct help_viewer_record {
   int page = 1;
   int pages = kGeneralHelpPages;
   // Starts of the module help's pages (page 1 at index 0); the start of the
-  // page after each counted page is recorded too.
-  std::vector<int32_t> page_starts;
+  // page after each counted page is recorded too; at most
+  // kHelpPageTablePages counted pages.
+  std::vector<int64_t> page_starts;
   char tag[3] = {'Q', 'O', 'R'};
 };
 extern help_viewer_record help_state;

@@ -59,9 +59,6 @@ static_assert(sizeof kCommentTitle - 1 >= 19);
 constexpr int kCommentColumn = 21;
 constexpr int kCommentShown = 59;
 
-// How long the reader sleeps in the platform's wait between looks at the
-// mouse when nothing happens.
-constexpr int kMouseWaitMs = 100;
 // The double-click delay is a count of driver polls; this many of them
 // make a millisecond (5,000, the default, is a quarter of a second).
 constexpr int kPollsPerMs = 20;
@@ -446,7 +443,9 @@ int read_raw_key(uint16_t& word) {
           word = m;
           return 0;
         }
-        plat::key_wait(kMouseWaitMs);
+        // One wait without a time limit: it ends with a key, a mouse
+        // report or a signal, so an idle program never wakes up.
+        plat::key_wait(-1);
         continue;
       }
       w = key_read();  // nothing to watch but the keyboard: block there

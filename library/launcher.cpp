@@ -60,7 +60,13 @@ void command_of(const char* counted, char (&out)[kCommandBuffer]) {
 int start_child(const char* path, const char* argument) {
   int error = 0;
   std::vector<std::string> argv{path};
-  if (argument) argv.emplace_back(argument);
+  if (argument) {
+    // The argument is a file name: one beginning with "-" would reach the
+    // program as an option, so it goes as a path in the current directory.
+    std::string name = argument;
+    if (!name.empty() && name[0] == '-') name = "./" + name;
+    argv.push_back(name);
+  }
   return plat::spawn_wait(path, argv, error, plat::ChildScreen::hand_back);
 }
 

@@ -378,6 +378,11 @@ bool macro_play_file(const char* name40) {
   bool opened = last_dos_error == 0 && unit_table.handle[kMacroUnit] > 0;
   last_dos_error = 0;
   if (!opened) return false;
+  // Only a regular file is a macro: a device (/dev/zero) would play for ever.
+  if (!plat::file_is_regular(unit_table.handle[kMacroUnit])) {
+    unit_close(kMacroUnit);
+    return false;
+  }
   unit_table.position[kMacroUnit] = 0;
   std::memcpy(macro_state.file_name, name40, 40);
   macro_state.file_name[40] = ' ';

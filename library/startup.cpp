@@ -93,6 +93,7 @@ int handle_critical_error(bool disk, int drive, const char* device8, int code) {
 }  // namespace
 
 void (*error_hook)() = no_error_hook;
+void (*termination_hook)() = nullptr;
 variable_list_fn variable_list_hook = no_variable_list_hook;
 
 int critical_error_handler(bool disk, int drive, const char* device8, int code) {
@@ -186,6 +187,7 @@ void shutdown() {
 void terminate_program(int value) {
   if (g_terminating) return;
   g_terminating = true;
+  if (termination_hook) termination_hook();
   shared_state.last_exit_value = static_cast<int16_t>(value);
   int16_t started_from_menu = shared_state.from_main_menu;
   shared_state.from_main_menu = 0;
@@ -227,6 +229,7 @@ void reset_startup_state() {
   break_flag_word = 0;
   g_terminating = false;
   error_hook = no_error_hook;
+  termination_hook = nullptr;
   variable_list_hook = no_variable_list_hook;
 }
 

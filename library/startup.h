@@ -37,6 +37,9 @@ void take_dos_save_area(uint32_t paragraphs);
 
 // Hooks a program may fill.
 extern void (*error_hook)();
+// Called first by terminate_program, on every way out (qor_mat puts the
+// package's data-file name and job header back before they are written).
+extern void (*termination_hook)();
 // The variable list's Zoom (qor_mat: the review of all values of a
 // variable); does nothing in the other programs.
 using variable_list_fn = void (*)(int selectable, int show_previous, int variable, const char* name8,

@@ -107,6 +107,12 @@ bool file_info_is_sound(const uint8_t* info20) {
 
 }  // namespace
 
+int refuse_data_file(int state, int row, int col, int unit, int16_t asked_type, int32_t stored_type,
+                     const char* name40, int16_t name_length) {
+  refuse(state, row, col, unit, asked_type, stored_type, name40, name_length);
+  return finish_refused(row, unit);
+}
+
 int refusal_reason(int state, int16_t asked_type, int32_t stored_type, char* out, int out_size) {
   std::string s;
   switch (state) {

@@ -34,6 +34,11 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
                       int16_t& n, const char* name40, int16_t& name_length, int16_t& sections,
                       section_size_table& sizes, const section_buffers& buffers);
 
+// The refusal of a file in state 1..4 at (row, col) with its key wait; the
+// unit closed, the screen cleared from row down.  Result 2.
+int refuse_data_file(int state, int row, int col, int unit, int16_t asked_type, int32_t stored_type,
+                     const char* name40, int16_t name_length);
+
 // The second row of a refusal (without the leading "File " row).
 int refusal_reason(int state, int16_t asked_type, int32_t stored_type, char* out, int out_size);
 

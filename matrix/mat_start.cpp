@@ -2,7 +2,6 @@
 #include "matrix/mat_start.h"
 
 #include "library/dos.h"
-#include "library/first_screen.h"
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/module_table.h"
@@ -10,6 +9,7 @@
 #include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
+#include "matrix/mat_main.h"
 #include "matrix/value_review.h"
 #include "platform/platform.h"
 
@@ -40,8 +40,7 @@ void qor_mat_start() {
 int qor_mat_main() {
   plat::init();
   qor_mat_start();
-  run_first_screen("qor_mat", 28);
-  return 0;
+  matrix_main();
 }
 
 }  // namespace qor

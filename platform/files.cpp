@@ -225,7 +225,12 @@ int16_t file_open(const std::string& name, int& error) {
     error = err;
     return -1;
   }
+  // DOS opens for reading and writing; a file the user may only read (or
+  // one on a read-only file system) is opened for reading, and a write on
+  // that handle is then refused as access denied.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = map_errno(errno, path);
     return -1;

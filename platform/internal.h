@@ -37,10 +37,18 @@ bool mouse_changed_since_wait();  // terminal: a report came since the last look
 // in a file.
 std::vector<uint16_t> take_untyped_keys();
 void set_untyped_keys(const std::vector<uint16_t>& keys);
-bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys);
+// exclusive: creates a new file of mode 0600 and fails when the name exists
+// (as a file or a symbolic link) rather than follow or replace it.
+bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys, bool exclusive = false);
 bool read_key_file(const std::string& path, std::vector<uint16_t>& keys);
+// A key file must be a regular file of at most kMaxKeyFileBytes; no_follow
+// refuses a symbolic link.
+constexpr long kMaxKeyFileBytes = 64L << 20;
+enum class key_file_status { ok, unreadable, not_regular, too_large };
+key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& keys, bool no_follow);
 // At the end of a headless child: the keys it did not use go to the file
-// that QOR_KEYS_LEFT names.
+// that QOR_KEYS_LEFT names, created afresh (never through a link, never
+// over a file already there).
 void write_keys_left();
 
 // Headless: writes QOR_SCREEN and QOR_SCREEN_CELLS.

@@ -1,6 +1,10 @@
 // The BIOS key FIFO, the headless key file and the break keys.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <vector>
@@ -32,13 +36,23 @@ void on_break_signal(int) {
 
 // The key-byte language of the keyboard macros: a byte other than 0 is that
 // key, 0 and a scan code an extended key (0 0 Ctrl-Break).
-void load_key_file(const std::string& path) {
+void load_typed_keys(const std::string& path) {
   std::vector<uint16_t> keys;
-  if (!read_key_file(path, keys)) {
-    std::fprintf(stderr, "QOR_KEYS: cannot read %s\n", path.c_str());
-    return;
+  switch (load_key_file(path, keys, false)) {
+    case key_file_status::ok:
+      g_typed.insert(g_typed.end(), keys.begin(), keys.end());
+      return;
+    case key_file_status::unreadable:
+      std::fprintf(stderr, "QOR_KEYS: cannot read %s\n", path.c_str());
+      return;
+    case key_file_status::not_regular:
+      std::fprintf(stderr, "QOR_KEYS: %s is not a regular file\n", path.c_str());
+      return;
+    case key_file_status::too_large:
+      std::fprintf(stderr, "QOR_KEYS: %s is larger than %d MiB\n", path.c_str(),
+                   static_cast<int>(kMaxKeyFileBytes >> 20));
+      return;
   }
-  g_typed.insert(g_typed.end(), keys.begin(), keys.end());
 }
 
 // Takes whatever the terminal has ready without waiting.
@@ -53,36 +67,80 @@ void poll_terminal() {
 
 }  // namespace
 
-bool read_key_file(const std::string& path, std::vector<uint16_t>& keys) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c != 0) {
-      keys.push_back(key_word_for_char(static_cast<uint8_t>(c)));
+key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& keys, bool no_follow) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
+  if (fd < 0) return key_file_status::unreadable;
+  // Only a regular file of bounded size: a device or a pipe that never ends
+  // (/dev/zero) would fill the memory with keys.
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return key_file_status::unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return key_file_status::not_regular;
+  }
+  if (st.st_size > kMaxKeyFileBytes) {
+    ::close(fd);
+    return key_file_status::too_large;
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t block[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return key_file_status::unreadable;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), block, block + n);
+    if (bytes.size() > static_cast<size_t>(kMaxKeyFileBytes)) {  // it grew while being read
+      ::close(fd);
+      return key_file_status::too_large;
+    }
+  }
+  ::close(fd);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != 0) {
+      keys.push_back(key_word_for_char(bytes[i]));
       continue;
     }
-    int scan = std::fgetc(f);
-    if (scan == EOF) break;
-    keys.push_back(static_cast<uint16_t>(scan << 8));
+    if (++i == bytes.size()) break;
+    keys.push_back(static_cast<uint16_t>(bytes[i] << 8));
   }
-  std::fclose(f);
-  return true;
+  return key_file_status::ok;
 }
 
-bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+bool read_key_file(const std::string& path, std::vector<uint16_t>& keys) {
+  return load_key_file(path, keys, false) == key_file_status::ok;
+}
+
+bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys, bool exclusive) {
+  std::string bytes;
   for (uint16_t w : keys) {
-    auto low = static_cast<uint8_t>(w & 0xFF);
+    auto low = static_cast<char>(w & 0xFF);
     if (low != 0) {
-      std::fputc(low, f);
+      bytes += low;
     } else {
-      std::fputc(0, f);
-      std::fputc(w >> 8, f);
+      bytes += '\0';
+      bytes += static_cast<char>(w >> 8);
     }
   }
-  return std::fclose(f) == 0;
+  // exclusive: a new file only, never one already there nor the target of a
+  // symbolic link, readable by the user alone.
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+  int fd = ::open(path.c_str(), flags, exclusive ? 0600 : 0666);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && done == bytes.size();
 }
 
 std::vector<uint16_t> take_untyped_keys() {
@@ -97,7 +155,7 @@ void write_keys_left() {
   std::string path = getenv_string("QOR_KEYS_LEFT");
   if (path.empty() || !headless()) return;
   std::vector<uint16_t> keys(g_typed.begin(), g_typed.end());
-  write_key_file(path, keys);
+  write_key_file(path, keys, true);
 }
 
 void drain_signal_keys() {
@@ -114,7 +172,7 @@ void keyboard_init() {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGQUIT, &sa, nullptr);
   std::string keys = getenv_string("QOR_KEYS");
-  if (headless() && !keys.empty()) load_key_file(keys);
+  if (headless() && !keys.empty()) load_typed_keys(keys);
 }
 
 int key_read() {

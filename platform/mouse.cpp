@@ -14,15 +14,11 @@ namespace {
 
 struct mouse_sample {
   int buttons = 0, x = 0, y = 0;
-  bool operator==(const mouse_sample&) const = default;
 };
 
 mouse_sample g_now;
 std::deque<mouse_sample> g_injected;
 bool g_injected_present = false;
-// The terminal's state when a wait last looked at it.
-mouse_sample g_seen;
-
 mouse_sample terminal_sample() {
   mouse_sample s;
   term::mouse_state(s.buttons, s.x, s.y);
@@ -55,13 +51,11 @@ bool mouse_take_injected() {
   return true;
 }
 
+// Something new for the program to look at: the wait ends, and the
+// program's next look at the state takes it.
 bool mouse_changed_since_wait() {
   if (headless() || !term::mouse_capable()) return false;
-  mouse_sample s = terminal_sample();
-  if (s == g_seen) return false;
-  g_seen = s;
-  g_now = s;
-  return true;
+  return term::mouse_pending();
 }
 
 bool mouse_wait(int timeout_ms) {
@@ -81,7 +75,6 @@ void mouse_remove() {
   g_injected.clear();
   g_injected_present = false;
   g_now = {};
-  g_seen = {};
 }
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 // Start and end of a process on the platform: the backend, the headless
 // screen files, and the signals that end a program.
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,28 +19,74 @@ bool g_headless = false;
 bool g_started = false;
 ExitHook g_exit_hook = nullptr;
 
-// SIGTERM and SIGHUP end the program; the terminal is handed back first.
+// Every signal whose default ends the process (but the break keys, which
+// are keys here, and SIGPIPE, which a write failure reports instead) hands
+// the terminal back first and then ends the process as the signal would:
+// a shell or a parent sees the same status as without the handler.
 void on_end_signal(int sig) {
   term::restore_from_signal();
-  _exit(128 + sig);
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // only when the signal did not end the process
 }
 
-// A crash hands the terminal back, then dies of the same signal.
-void on_crash_signal(int sig) {
-  term::restore_from_signal();
-  signal(sig, SIG_DFL);
-  raise(sig);
+// A stop from the terminal or kill hands the terminal back and stops; the
+// continue takes it again and the whole screen is drawn anew.
+void on_stop_signal(int sig) {
+  int saved_errno = errno;
+  term::stop_from_signal();
+  struct sigaction dfl = {}, old;
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(sig, &old, nullptr);
+  term::continue_from_signal();
+  errno = saved_errno;
+}
+
+void on_continue_signal(int) {
+  int saved_errno = errno;
+  term::continue_from_signal();
+  errno = saved_errno;
+}
+
+// The signals whose default action ends the process; SIGINT and SIGQUIT are
+// the break keys (keyboard.cpp).
+constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+                                  SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSYS,  SIGTRAP,   SIGSTKFLT,
+                                  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT};
+
+// A signal the program was started with ignored (nohup, a shell's trap '')
+// stays ignored.
+void catch_signal(int sig, void (*handler)(int), int flags) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction sa = {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = handler;
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
 }
 
 void install_signals() {
-  struct sigaction sa = {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = on_end_signal;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  sa.sa_handler = on_crash_signal;
-  sa.sa_flags = SA_RESETHAND;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+  for (int sig : kEndingSignals) catch_signal(sig, on_end_signal, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catch_signal(sig, on_end_signal, 0);
+  // No restart: the wait for a key returns, so the screen is drawn again.
+  catch_signal(SIGTSTP, on_stop_signal, 0);
+  catch_signal(SIGCONT, on_continue_signal, 0);
   signal(SIGPIPE, SIG_IGN);
 }
 

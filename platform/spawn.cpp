@@ -2,6 +2,7 @@
 // posix_spawn and an argument vector (never a shell), waited for, with the
 // terminal handed over around them.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -79,32 +80,51 @@ std::vector<char*> pointers(std::vector<std::string>& words) {
 }
 
 // The headless keys not yet typed go to the child in a key file of their
-// own; the child writes what it leaves to a second name beside it.
+// own, and the child writes the keys it leaves to a second name beside it.
+// Both live in a directory of our own (mode 0700, made afresh), so nobody
+// else can plant either file or a link in their place; each is created
+// new, and the directory goes when the child has ended.
 struct key_handover {
-  std::string keys, left;
+  std::string dir, keys, left;
   std::vector<uint16_t> ours;
   bool active = false;
 
   void start() {
     if (!headless()) return;
-    std::string dir = getenv_string("TMPDIR");
-    if (dir.empty()) dir = "/tmp";
-    std::string tmpl = dir + "/qor-keys-XXXXXX";
+    std::string tmp = getenv_string("TMPDIR");
+    if (tmp.empty()) tmp = "/tmp";
+    std::string tmpl = tmp + "/qor-keys-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    ::close(fd);
-    keys = name.data();
-    left = keys + ".left";
+    if (!::mkdtemp(name.data())) return;
+    dir = name.data();
+    keys = dir + "/keys";
+    left = dir + "/left";
     ours = take_untyped_keys();
-    if (!write_key_file(keys, ours)) {
+    if (!write_key_file(keys, ours, true)) {
       set_untyped_keys(ours);
-      ::unlink(keys.c_str());
-      keys.clear();
+      remove();
       return;
     }
     active = true;
+  }
+
+  // Removes the directory with whatever the child left in it (never
+  // following a link out of it).
+  void remove() {
+    if (DIR* d = ::opendir(dir.c_str())) {
+      int fd = ::dirfd(d);
+      while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (::unlinkat(fd, name.c_str(), 0) != 0 && errno == EISDIR) ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+      }
+      ::closedir(d);
+    }
+    ::rmdir(dir.c_str());
+    dir.clear();
+    keys.clear();
+    left.clear();
   }
 
   // A child of this system hands back the keys it did not use; any other
@@ -112,12 +132,11 @@ struct key_handover {
   void finish() {
     if (!active) return;
     std::vector<uint16_t> back;
-    if (read_key_file(left, back))
+    if (load_key_file(left, back, true) == key_file_status::ok)
       set_untyped_keys(back);
     else
       set_untyped_keys(ours);
-    ::unlink(keys.c_str());
-    ::unlink(left.c_str());
+    remove();
   }
 };
 

@@ -33,15 +33,26 @@ const std::string kWrapOn = "\x1b[?7h";
 // Mouse reports while a button is pressed and released (1000), on motion
 // (1002 with a button held, 1003 without: the reader makes arrow keys of
 // any motion), in SGR form (1006); a terminal without 1003 keeps 1002.
-const std::string kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOnBytes[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+const std::string kMouseOn = kMouseOnBytes;
 const std::string kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // Hand-back state, read by the signal handlers: the saved modes and the
 // bytes that restore the screen, prepared at open.
 termios g_saved;
+termios g_raw;
 volatile sig_atomic_t g_open = 0;
 char g_restore[512];
 size_t g_restore_length = 0;
+// The bytes that take the terminal again after a stop: the alternate
+// screen, no wrap (and the mouse reports when they were on).
+char g_retake[256];
+size_t g_retake_length = 0;
+// Set while a child program has the terminal: a stop and continue then
+// leave the terminal to it.
+volatile sig_atomic_t g_child_has_terminal = 0;
+// Set while a stop has handed the terminal back.
+volatile sig_atomic_t g_stopped = 0;
 
 volatile sig_atomic_t g_resized = 0;
 struct sigaction g_old_winch;
@@ -60,9 +71,15 @@ size_t g_in_length = 0;
 std::vector<uint16_t> g_words;
 size_t g_next_word = 0;
 std::vector<MouseReport> g_reports;
+// Reports decoded but not yet seen by the program: a press and its release
+// that came in one read are seen one after the other, as a driver polled
+// during the click would have shown them.
+std::vector<MouseReport> g_pending_reports;
+size_t g_next_report = 0;
+constexpr size_t kMaxPendingReports = 64;
 
 bool g_mouse_wanted = false;
-bool g_mouse_on = false;
+volatile sig_atomic_t g_mouse_on = 0;
 MouseState g_mouse;
 int g_frame_rows = 25;  // the rows the program shows: the mouse stays on them
 
@@ -131,14 +148,37 @@ termios raw_mode(const termios& cooked) {
   _exit(128 + SIGHUP);
 }
 
-// Moves what the decoder makes of the buffer into the word queue.
-void decode_buffer(bool final) {
+// Moves what the decoder makes of the buffer into the word queue and the
+// mouse reports into theirs; true when a mouse report came.
+bool decode_buffer(bool final) {
   size_t taken = decode(g_in, g_in_length, final, g_keys, g_words, &g_reports);
   std::memmove(g_in, g_in + taken, g_in_length - taken);
   g_in_length -= taken;
-  for (const MouseReport& r : g_reports) apply_mouse(g_mouse, r, kCols, g_frame_rows);
+  bool mouse = !g_reports.empty();
+  if (g_next_report > 0) {  // the seen reports go
+    g_pending_reports.erase(g_pending_reports.begin(),
+                            g_pending_reports.begin() + static_cast<std::ptrdiff_t>(g_next_report));
+    g_next_report = 0;
+  }
+  g_pending_reports.insert(g_pending_reports.end(), g_reports.begin(), g_reports.end());
   g_reports.clear();
+  // Reports nobody looks at (the program reads only keys for a while) are
+  // folded into the state rather than kept for ever.
+  while (g_pending_reports.size() - g_next_report > kMaxPendingReports)
+    apply_mouse(g_mouse, g_pending_reports[g_next_report++], kCols, g_frame_rows);
+  return mouse;
 }
+
+// Applies the waiting reports up to the first that changes the buttons:
+// movements are seen together, every press and release on its own.
+void apply_pending_reports() {
+  while (g_next_report < g_pending_reports.size()) {
+    int before = g_mouse.buttons;
+    apply_mouse(g_mouse, g_pending_reports[g_next_report++], kCols, g_frame_rows);
+    if (g_mouse.buttons != before) break;
+  }
+}
+
 
 // Reads what the terminal has sent without waiting, and decodes the whole
 // keys and reports in it; an unfinished tail waits for read_key.
@@ -155,10 +195,14 @@ void take_ready_input() {
 }
 
 void set_mouse_reporting(bool on) {
-  if (on == g_mouse_on) return;
-  g_mouse_on = on;
+  if (on == (g_mouse_on != 0)) return;
+  g_mouse_on = on ? 1 : 0;
   put(on ? kMouseOn : kMouseOff);
-  if (!on) g_mouse.buttons = 0;  // no release will come
+  if (!on) {
+    g_mouse.buttons = 0;  // no release will come
+    g_pending_reports.clear();
+    g_next_report = 0;
+  }
 }
 
 bool take_word(int& word) {
@@ -186,6 +230,9 @@ bool open() {
   std::string restore = reset_bytes(g_setup.caps) + kWrapOn + (g_setup.mouse ? kMouseOff : "") + g_setup.leave;
   g_restore_length = restore.size() < sizeof g_restore ? restore.size() : sizeof g_restore;
   std::memcpy(g_restore, restore.data(), g_restore_length);
+  std::string retake = g_setup.enter + kWrapOff;
+  g_retake_length = retake.size() < sizeof g_retake ? retake.size() : sizeof g_retake;
+  std::memcpy(g_retake, retake.data(), g_retake_length);
 
   struct sigaction sa = {};
   sa.sa_handler = on_winch;
@@ -194,8 +241,10 @@ bool open() {
   sigaction(SIGWINCH, &sa, &g_old_winch);
 
   // TCSADRAIN keeps the keys typed ahead.
-  termios raw = raw_mode(g_saved);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  g_raw = raw_mode(g_saved);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
+  g_child_has_terminal = 0;
+  g_stopped = 0;
   g_open = 1;
   put(g_setup.enter);
   put(kWrapOff);
@@ -203,7 +252,7 @@ bool open() {
   g_resized = 0;
   g_shown = Shown{};
   g_request_shown = false;
-  g_mouse_on = false;
+  g_mouse_on = 0;
   if (g_mouse_wanted && g_setup.mouse) set_mouse_reporting(true);
   return true;
 }
@@ -211,7 +260,7 @@ bool open() {
 void close() {
   if (!g_open) return;
   g_open = 0;
-  g_mouse_on = false;  // the restore bytes turn the reports off
+  g_mouse_on = 0;  // the restore bytes turn the reports off
   put_raw(g_restore, g_restore_length);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
@@ -227,6 +276,7 @@ bool suspend(bool keep_screen, int row, int column) {
   std::string out = "\x1b[0m" + kWrapOn + g_setup.caps.cursor_shape_reset + g_setup.caps.show_cursor + "\x1b[" +
                     std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
   put(out);
+  g_child_has_terminal = 1;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
   return true;
 }
@@ -237,8 +287,8 @@ void resume(bool keep_screen) {
     return;
   }
   if (!g_open) return;
-  termios raw = raw_mode(g_saved);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  g_child_has_terminal = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
   put(kWrapOff);
   g_shown.pen_known = false;
   g_shown.row = g_shown.col = -1;
@@ -251,6 +301,24 @@ void restore_from_signal() {
   g_open = 0;
   put_raw(g_restore, g_restore_length);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+}
+
+void stop_from_signal() {
+  if (!g_open || g_child_has_terminal || g_stopped) return;
+  g_stopped = 1;
+  put_raw(g_restore, g_restore_length);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+}
+
+void continue_from_signal() {
+  if (!g_open || g_child_has_terminal) return;
+  // A stop that did not pass through our handler (SIGSTOP) may have found
+  // the terminal changed by the shell as well: take it again either way.
+  g_stopped = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+  put_raw(g_retake, g_retake_length);
+  if (g_mouse_on) put_raw(kMouseOnBytes, sizeof kMouseOnBytes - 1);
+  g_resized = 1;  // the next present draws everything
 }
 
 void size(int& rows, int& columns) {
@@ -300,9 +368,12 @@ int read_key(int timeout_ms) {
   int word = -1;
   for (;;) {
     if (take_word(word)) return word;
+    // A new mouse report ends the wait, so a click or a movement acts when
+    // it happens rather than with the next key.
     if (g_in_length > 0) {
-      decode_buffer(g_in_length == sizeof g_in);
+      bool mouse = decode_buffer(g_in_length == sizeof g_in);
       if (take_word(word)) return word;
+      if (mouse) return -1;
     }
     // An unfinished sequence waits only the escape delay for the rest.
     bool partial = g_in_length > 0;
@@ -314,7 +385,7 @@ int read_key(int timeout_ms) {
     }
     if (r == 0) {
       if (!partial) return -1;
-      decode_buffer(true);
+      if (decode_buffer(true) && g_next_word >= g_words.size()) return -1;
       continue;
     }
     if ((p.revents & POLLIN) == 0) hang_up();
@@ -345,8 +416,14 @@ void mouse_enable(bool on) {
   if (g_open && g_setup.mouse) set_mouse_reporting(on);
 }
 
+bool mouse_pending() {
+  if (g_open) take_ready_input();
+  return g_next_report < g_pending_reports.size();
+}
+
 void mouse_state(int& buttons, int& x, int& y) {
   if (g_open) take_ready_input();
+  apply_pending_reports();
   buttons = g_mouse.buttons;
   x = g_mouse.x;
   y = g_mouse.y;

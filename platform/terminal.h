@@ -38,10 +38,21 @@ void bell();
 // came so far (read without waiting).
 bool mouse_capable();
 void mouse_enable(bool on);
+// Each look at the state takes the reports that came since the last one,
+// up to and including the first that changes the buttons: a press and its
+// release that came together are seen one after the other.
 void mouse_state(int& buttons, int& x, int& y);
+// True when reports came that no look at the state has taken yet.
+bool mouse_pending();
 
 // The bytes that hand the terminal back, written by the signal handlers
 // (async-signal-safe: a prepared buffer and tcsetattr only).
 void restore_from_signal();
+// A stop (SIGTSTP) hands the terminal back as close() does but keeps our
+// state; the continue (SIGCONT) takes it again and asks for a full repaint
+// at the next present.  Async-signal-safe; both leave a terminal that a
+// child program has alone.
+void stop_from_signal();
+void continue_from_signal();
 
 }  // namespace plat::term

@@ -466,6 +466,8 @@ int code_count(const group_entry& entry) { return entry.code_count; }
 
 // ---------------------------------------------------------------- emitters
 
+int key_memory_budget = -1;
+
 bool reserve_keys(key_buffer& keys, int32_t more) {
   if (keys.position < 0 || more < 0) return false;
   if (keys.bytes != nullptr && more <= keys.capacity - keys.position) return true;
@@ -473,6 +475,8 @@ bool reserve_keys(key_buffer& keys, int32_t more) {
   const int32_t wanted = keys.position + more;
   int32_t size = keys.capacity > 0 ? keys.capacity : 256;
   while (size < wanted) size = size > INT32_MAX / 2 ? wanted : size * 2;
+  if (key_memory_budget == 0) return false;
+  if (key_memory_budget > 0) --key_memory_budget;
   void* grown = std::realloc(keys.bytes, static_cast<std::size_t>(size));
   if (grown == nullptr) return false;
   keys.bytes = static_cast<uint8_t*>(grown);

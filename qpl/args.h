@@ -126,6 +126,9 @@ struct key_buffer {
 };
 // Makes room for `more` keys after the position: true when they fit.
 bool reserve_keys(key_buffer& keys, int32_t more);
+// For tests: the number of further growths of a growable key buffer before
+// its memory runs out (-1: no limit, the default).
+extern int key_memory_budget;
 constexpr uint8_t kKeyEnter = 13;
 constexpr uint8_t kKeyEsc = 27;
 

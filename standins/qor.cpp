@@ -49,6 +49,7 @@ const program_entry kPrograms[] = {
 constexpr int kProgramsRow = 4;
 constexpr int kModulesRow = 10;
 constexpr int kModulesPerColumn = 11;
+constexpr int kUserMenuRow = 21;
 constexpr int kLastExitRow = 22;
 constexpr int kNoticeRow = 23;
 
@@ -112,6 +113,15 @@ void draw_menu() {
     put_line(kModulesRow + i % kModulesPerColumn, 5 + 38 * (i / kModulesPerColumn),
              std::string(1, m.letter) + " - " + m.title);
   }
+  // The user menu that conf_qor carries (the customiser picks it): the
+  // module code of each of its module numbers.
+  std::string user_menu = "User menu:";
+  for (int i = 0; i < program_table.user_menu_count && i < kUserMenuMax; ++i) {
+    std::string code = module_code_of(program_table.user_menu_entries[i]);
+    code.erase(0, code.find_first_not_of(' '));
+    user_menu += " " + code;
+  }
+  put_line(kUserMenuRow, 3, user_menu.substr(0, 77));
   if (g_last_status != -2) {
     char line[80];
     std::snprintf(line, sizeof line, "Last program: exit status %d, last exit value %d", g_last_status,

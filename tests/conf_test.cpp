@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "library/state.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/isolation.h"
 
 using namespace qor;
 using qor_test::read_file;
@@ -268,21 +273,119 @@ TEST_F(Conf, HostileFilesNeverCrashAndStartWithDefaultsOrClamps) {
   }
 }
 
-TEST_F(Conf, AFailedWriteLeavesTheFileCutAfterTheLastGoodRecord) {
+// The settings of the run before, written by a program that ended well.
+static std::string previous_conf() {
   read_conf();
+  shared_state.last_exit_value = 27;
+  write_conf();
+  std::string old = read_file("conf_qor");
+  shared_state.last_exit_value = 29;
+  shared_state.report_style = 4;
+  return old;
+}
+
+static bool new_file_left_behind() {
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string() != "conf_qor" && e.path().filename().string().rfind("conf_qor", 0) == 0)
+      return true;
+  return false;
+}
+
+TEST_F(Conf, AFailedWriteLeavesTheOldFileByteForByte) {
+  const std::string old = previous_conf();
+  ASSERT_EQ(old, default_file(27));
   // The device fails the first record, the user answers Fail, and the
   // notice of the failed write waits for its key.
   install_error_handler();
   qor_test::script_keys("f\r");
   plat::inject_io_errors(1);
   write_conf();
-  EXPECT_EQ(read_file("conf_qor"), "");
+  EXPECT_EQ(read_file("conf_qor"), old);
   EXPECT_EQ(unit_table.handle[kConfUnit], -1);
   EXPECT_EQ(last_dos_error, 0);
   EXPECT_EQ(qor_test::script_left(), 0u);
-  // The next start meets a short file and takes the defaults.
-  qor_test::script_keys(std::string(4, '\r'));
-  EXPECT_EQ(read_conf(), 1);
+  EXPECT_FALSE(new_file_left_behind());
+}
+
+// A file size limit (ulimit -f 0, SIGXFSZ ignored, as a shell with
+// "trap '' XFSZ" leaves it): every write is refused as too large.
+TEST_F(Conf, AWriteOverTheFileSizeLimitLeavesTheOldFile) {
+  const std::string old = previous_conf();
+  qor_test::script_keys(std::string(8, '\r'));  // the notice of the full disk
+  struct sigaction ignore = {}, saved;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit limit, zero;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  zero = limit;
+  zero.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &zero);
+  write_conf();
+  setrlimit(RLIMIT_FSIZE, &limit);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_EQ(read_file("conf_qor"), old);
+  EXPECT_EQ(unit_table.handle[kConfUnit], -1);
+  EXPECT_FALSE(new_file_left_behind());
+  // A later write that can go through replaces it.
+  write_conf();
+  EXPECT_EQ(read_file("conf_qor"), default_file(29).substr(0, 4 * 81) +
+                                       rec(i5({1, 1, 1, 2, 0, 4, 0, 0, 0, 0, 555, 6425, 29, 0})) +
+                                       default_file(29).substr(5 * 81));
+}
+
+// A full file system: the records fit only partly.
+TEST_F(Conf, AWriteOnAFullFileSystemLeavesTheOldFile) {
+  std::string why;
+  if (!qor_test::mount_namespaces_available(why)) GTEST_SKIP() << why;
+  const std::string dir = std::filesystem::absolute("full").string();
+  std::filesystem::create_directory(dir);
+  int failed = qor_test::in_child([&] {
+    std::string reason;
+    if (!qor_test::mount_small_tmpfs(dir, 64 * 1024, reason)) return 90;
+    if (::chdir(dir.c_str()) != 0) return 91;
+    std::string old = previous_conf();
+    // Fill the file system up to the last few bytes.
+    {
+      std::string block(4096, 'x');
+      FILE* f = std::fopen("filler", "wb");
+      if (!f) return 92;
+      while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+      }
+      std::fclose(f);
+      f = std::fopen("filler2", "wb");
+      while (f && std::fputc('x', f) != EOF && std::fflush(f) == 0) {
+      }
+      if (f) std::fclose(f);
+    }
+    qor_test::script_keys(std::string(8, '\r'));
+    write_conf();
+    if (read_file("conf_qor") != old) return 1;
+    if (unit_table.handle[kConfUnit] != -1) return 2;
+    return new_file_left_behind() ? 3 : 0;
+  });
+  EXPECT_EQ(failed, 0);
+}
+
+// A five-column field holds five characters: -9999 is written as its digits.
+TEST_F(Conf, NumbersThatFitTheirColumnsAreWrittenAsDigits) {
+  read_conf();
+  for (int16_t value : {int16_t{-9999}, int16_t{-999}, int16_t{9999}, int16_t{-1}, int16_t{0}}) {
+    SCOPED_TRACE(value);
+    shared_state.weight_variable = 0;
+    shared_state.report_style = value;
+    shared_state.last_exit_value = value;
+    output_settings.page_number = value;
+    write_conf();
+    std::string file = read_file("conf_qor");
+    std::string n = std::to_string(value);
+    std::string field = std::string(5 - n.size(), ' ') + n;
+    EXPECT_EQ(file.substr(4 * 81 + 25, 5), field) << "report style";
+    EXPECT_EQ(file.substr(4 * 81 + 60, 5), field) << "last exit value";
+    EXPECT_EQ(file.substr(5 * 81 + 48, 5), field) << "page number";
+    EXPECT_EQ(read_conf(), 0);
+    EXPECT_EQ(shared_state.last_exit_value, value);
+    EXPECT_EQ(output_settings.page_number, value);
+  }
 }
 
 TEST_F(Conf, AConfigurationThatCannotBeCreatedIsLeftAlone) {

@@ -27,6 +27,19 @@ constexpr int kUp = 0x48, kDown = 0x50, kRight = 0x4D;
 
 class CustomiserSettings : public qor_test::customiser_test {};
 
+// What the file holds read as the next program reads it, and written again.
+std::string read_and_write_back() {
+  reset_library();
+  load_matrix_input_data();
+  load_program_table(true);
+  set_default_colours(false);
+  shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+  read_conf();
+  write_conf();
+  return qor_test::read_file("conf_qor");
+}
+
+
 TEST_F(CustomiserSettings, EnterLeavesWithExitValue29AndTheDefaults) {
   EXPECT_EQ(run(enter()), 211);
   EXPECT_EQ(qor_test::read_file("conf_qor"), qor_test::default_conf(29));
@@ -274,13 +287,7 @@ TEST_F(CustomiserSettings, ADamagedFileStartsWithTheDefaultsAndClampsAndWritesWh
   EXPECT_EQ(output_word(4), 2);  // 7 - 1 taken as 1, written back as 2
   // What qor_cus wrote reads back and writes again byte for byte.
   std::string written = qor_test::read_file("conf_qor");
-  reset_library();
-  load_matrix_input_data();
-  load_program_table(true);
-  set_default_colours(false);
-  EXPECT_EQ(read_conf(), 0);
-  write_conf();
-  EXPECT_EQ(qor_test::read_file("conf_qor"), written);
+  EXPECT_EQ(read_and_write_back(), written);
 }
 
 TEST_F(CustomiserSettings, ResultsGridLinesOnALongDisplayAndBackTo25AtTheEnd) {
@@ -320,6 +327,35 @@ TEST_F(CustomiserSettings, DataPathShownFromItsStartOrByItsLastSevenCharacters) 
   std::filesystem::remove("conf_qor");
   EXPECT_EQ(run("a" + std::string("nodir") + enter() + " " + esc() + enter()), 211);
   EXPECT_EQ(text_of(3, 41, 30), std::string(30, ' '));
+}
+
+TEST_F(CustomiserSettings, TheNamesThatStandForTheDataPathFollowIt) {
+  std::filesystem::create_directories("d");
+  // Set, leave; set and end by Ctrl-Break answered Yes; set then undefine.
+  // (A selection name that once stood for the path stays, named but off.)
+  struct {
+    std::string keys;
+    const char* data_name;  // record 3 columns 1..40
+    const char* selection_name;  // record 4 columns 1..40
+    int exit_value;
+  } cases[] = {
+      {"ad" + enter() + enter(), "d/", "d/", 29},
+      {"ad" + enter() + qor_test::bytes({0, 0}) + "y", "d/", "d/", 0},
+      {"ad" + enter() + "a" + enter(), "", "d/", 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::filesystem::remove("conf_qor");
+    EXPECT_EQ(run(c.keys), 211);
+    EXPECT_EQ(word5(12), c.exit_value);
+    std::string data_name = c.data_name, selection_name = c.selection_name;
+    data_name.resize(40, ' ');
+    selection_name.resize(40, ' ');
+    EXPECT_EQ(text_of(3, 1, 40), data_name);
+    EXPECT_EQ(text_of(4, 1, 40), selection_name);
+    std::string written = qor_test::read_file("conf_qor");
+    EXPECT_EQ(read_and_write_back(), written);
+  }
 }
 
 TEST_F(CustomiserSettings, ScratchPathOfItsOwn) {

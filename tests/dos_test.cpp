@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "library/state.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/isolation.h"
 
 using namespace qor;
 using qor_test::library_test;
@@ -235,4 +237,36 @@ TEST_F(DosLayer, RenameNeverReplaces) {
   file_rename("a.txt", "c.txt");
   EXPECT_EQ(last_dos_error, 0);
   EXPECT_EQ(qor_test::read_file("c.txt"), "a");
+}
+
+// A file the user may read but not write (here: on a read-only mount, as
+// the suite runs as root) opens for reading; a write on that handle is
+// refused as access denied and changes nothing.
+TEST_F(DosLayer, AReadOnlyFileOpensForReadingAndRefusesWrites) {
+  std::string why;
+  if (!qor_test::mount_namespaces_available(why)) GTEST_SKIP() << why;
+  std::filesystem::create_directory("pkg");
+  qor_test::write_file("pkg/help.txt", "readable");
+  std::string dir = std::filesystem::absolute("pkg").string();
+  // The child gives the number of the first check that failed, 0 when all held.
+  int failed = qor_test::in_child([&] {
+    std::string reason;
+    if (!qor_test::make_read_only(dir, reason)) return 90;
+    last_dos_error = 0;
+    int16_t h = file_open("pkg/HELP.TXT");
+    if (h == -1 || last_dos_error != 0) return 1;
+    uint8_t bytes[8] = {};
+    if (file_read_at(h, 0, bytes, 8) != 8 || std::memcmp(bytes, "readable", 8) != 0) return 2;
+    if (file_write_at(h, 0, reinterpret_cast<const uint8_t*>("WRITTEN!"), 8) != 0) return 3;
+    if (last_dos_error != 5) return 4;
+    file_close(h);
+    last_dos_error = 0;
+    if (unit_open(8, name40("pkg/help.txt")) != 0 || unit_table.handle[8] == -1) return 5;
+    unit_close(8);
+    // Creating a file there is still refused.
+    last_dos_error = 0;
+    if (file_create("pkg/new.txt") != -1 || last_dos_error != 5) return 6;
+    return qor_test::read_file("pkg/help.txt") == "readable" ? 0 : 7;
+  });
+  EXPECT_EQ(failed, 0);
 }

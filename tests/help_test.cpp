@@ -15,6 +15,7 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "support/fixture.h"
+#include "support/isolation.h"
 #include "tools/hlp_writer.h"
 
 using namespace qor;
@@ -246,6 +247,76 @@ TEST_F(Help, AMissingFileIsReportedAndTheScreenComesBack) {
     EXPECT_EQ(last_dos_error, 0);
     EXPECT_EQ(window_stack.depth, 1);
   }
+}
+
+// Only a regular file is a help file: a device is "not found", whichever
+// help it stands for.
+TEST_F(Help, ADeviceNamedAsAHelpFileIsNotFound) {
+  std::filesystem::create_symlink("/dev/null", "QOR.HLP");
+  std::filesystem::create_symlink("/dev/null", "COM.HLP");
+  for (int16_t start : {int16_t{0}, int16_t{1}}) {
+    SCOPED_TRACE(start);
+    const auto& at = run(start, " ");
+    ASSERT_EQ(at.size(), 1u);
+    bool shown = false;
+    for (const auto& row : at[0]) shown = shown || row.find(" Help file not found") != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(unit_table.handle[kHelpUnit], -1);
+    EXPECT_EQ(window_stack.depth, 1);
+  }
+}
+
+// The page scan stops at the page table's end: a file of more pages (or a
+// file of gigabytes, whose positions do not fit 32 bits) is scanned only
+// that far, at once.
+TEST_F(Help, ThePageScanStopsAtThePageTable) {
+  std::vector<std::vector<std::string>> pages;
+  for (int p = 1; p <= kHelpPageTablePages + 6; ++p) pages.push_back(page_lines("page " + std::to_string(p), 3));
+  write_file("COM.HLP", module_file(pages));
+  int16_t h = file_open("COM.HLP");
+  EXPECT_EQ(scan_help_pages(h), kHelpPageTablePages);
+  EXPECT_EQ(help_state.page_starts.size(), static_cast<size_t>(kHelpPageTablePages + 1));
+  file_close(h);
+
+  // 3 GiB of NUL bytes, without a line end or a HELP line: the pages of 24
+  // lines of 80 characters would go on past 2 GiB.
+  {
+    std::ofstream big("BIG.HLP", std::ios::binary);
+  }
+  std::filesystem::resize_file("BIG.HLP", 3ull << 30);
+  h = file_open("BIG.HLP");
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(scan_help_pages(h), kHelpPageTablePages);
+  EXPECT_EQ(help_state.page_starts.back(), int64_t{kHelpPageTablePages} * 24 * 80);
+  file_close(h);
+  std::filesystem::remove("BIG.HLP");
+
+  // The viewer pages through the counted pages only.
+  std::string keys;
+  for (int i = 0; i < kHelpPageTablePages + 3; ++i) keys += kPgDn;
+  const auto& at = run(1, keys + kEsc);
+  ASSERT_EQ(at.size(), static_cast<size_t>(kHelpPageTablePages + 4));
+  EXPECT_EQ(trimmed(at.back()[0]), "HELP page " + std::to_string(kHelpPageTablePages));
+}
+
+// A help file the user may read but not write is shown (the package
+// directory is owned by someone else).
+TEST_F(Help, AReadOnlyHelpFileIsShown) {
+  std::string why;
+  if (!qor_test::mount_namespaces_available(why)) GTEST_SKIP() << why;
+  std::filesystem::create_directory("pkg");
+  write_file("pkg/COM.HLP", module_file({page_lines("read only", 4)}));
+  std::string dir = std::filesystem::absolute("pkg").string();
+  setenv("QOR", dir.c_str(), 1);
+  int failed = qor_test::in_child([&] {
+    std::string reason;
+    if (!qor_test::make_read_only(dir, reason)) return 90;
+    const auto& at = run(1, kEsc);
+    if (at.size() != 1) return 1;
+    return trimmed(at[0][0]) == "HELP read only" ? 0 : 2;
+  });
+  unsetenv("QOR");
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(Help, TheModuleSideReportsOnTheMessageLine) {

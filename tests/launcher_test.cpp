@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/chooser.h"
 #include "library/keys.h"
 #include "library/launcher.h"
 #include "library/screen.h"
@@ -110,6 +111,24 @@ TEST_F(LauncherTest, RunProgramGivesTheChildsExitCodeAndItsOneArgument) {
   qor_test::write_file(pkg_ + "/broken", "\x7f" "ELF garbage");
   std::system(("chmod 755 '" + pkg_ + "/broken'").c_str());
   EXPECT_EQ(run_program("broken", "x"), -1);
+}
+
+// A file name that begins with "-" reaches the viewer as a name, never as
+// an option, on either route.
+TEST_F(LauncherTest, AFileNameBeginningWithADashIsPassedAsAPath) {
+  write_logging_program(pkg_, "qor_tv", log_);
+  for (bool xspawn : {true, false}) {
+    SCOPED_TRACE(xspawn);
+    variant.has_xspawn = xspawn;
+    launch_settings.launch_mode = 2;
+    std::remove(log_.c_str());
+    const char name[] = "-rf.txt     ";
+    EXPECT_EQ(launch_viewer(name, static_cast<int>(sizeof name - 1)), 0);
+    EXPECT_EQ(read_file(log_), "qor_tv 1 ./-rf.txt\n");
+    std::remove(log_.c_str());
+    EXPECT_EQ(run_program("qor_tv", "plain.txt"), 0);
+    EXPECT_EQ(read_file(log_), "qor_tv 1 plain.txt\n") << "other names go as they are";
+  }
 }
 
 TEST_F(LauncherTest, LaunchModeAndFreeMemoryChooseTheRoute) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "library/conf.h"
@@ -281,6 +282,23 @@ TEST_F(Macros, AMissingMacroIsReported) {
   } catch (const keys_ran_out&) {
   }
   EXPECT_NE(screen_row(21).find(" Macro qorAlt05.mac not found "), std::string::npos);
+  reset_windows();
+  script_keys(alt_f(5) + "xk");
+  EXPECT_EQ(read_bytes(1), "k");
+  EXPECT_EQ(macro_state.playing, 0);
+}
+
+// Only a regular file plays: a device named as a saved macro (/dev/zero
+// would play for ever) is a macro not found.
+TEST_F(Macros, AMacroThatIsNotARegularFileIsNotFound) {
+  std::filesystem::create_symlink("/dev/null", "qorAlt05.mac");
+  script_keys(alt_f(5));
+  try {
+    read_bytes(1);
+  } catch (const keys_ran_out&) {
+  }
+  EXPECT_NE(screen_row(21).find(" Macro qorAlt05.mac not found "), std::string::npos);
+  EXPECT_EQ(unit_table.handle[kMacroUnit], -1);
   reset_windows();
   script_keys(alt_f(5) + "xk");
   EXPECT_EQ(read_bytes(1), "k");

@@ -2,6 +2,8 @@
 // lines, and the terminal handed back after Esc and after SIGTERM.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,10 +26,11 @@ std::string program_command(const std::string& program) {
 }
 
 // What each program's first screen shows once it waits for a key: qor_com
-// opens its Program pull-down, qor_adv its question screen, qor_cus its
-// settings, the others show their name.
+// opens its Program pull-down, qor_mat its main menu, qor_adv its question
+// screen, qor_cus its settings, the others show their name.
 std::string first_screen_text(const std::string& program) {
   if (program == "qor_com") return "l - Load";
+  if (program == "qor_mat") return "u - Update";
   if (program == "qor_adv") return " HISTORY ";
   if (program == "qor_cus") return "SCREEN COLORS";
   return program;
@@ -81,7 +84,8 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
   struct {
     const char* signal;
     int status;
-  } cases[] = {{"TERM", 143}, {"HUP", 129}, {"SEGV", 139}};
+  } cases[] = {{"TERM", 143}, {"HUP", 129},    {"SEGV", 139},   {"USR1", 138},   {"USR2", 140},
+               {"ALRM", 142}, {"VTALRM", 154}, {"PROF", 155},   {"XCPU", 152},   {"XFSZ", 153}};
   std::string program = GetParam();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
@@ -96,7 +100,54 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
               std::string::npos)
         << t.last_screen();
     EXPECT_EQ(t.query("#{alternate_on}"), "0");
+    EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+    EXPECT_EQ(t.query("#{mouse_any_flag}#{mouse_sgr_flag}"), "00");
   }
+}
+
+// A stop (kill -TSTP; a shell's Ctrl-Z sends the same) hands the terminal
+// back and stops; the continue (the shell's fg) takes it again and draws
+// the whole screen anew, and the keys work as before.  A shell with job
+// control runs it, as a user's does: it reports the stop, and its fg
+// continues the program once the test says so.
+TEST(QorComOnATerminal, StopHandsTheTerminalBackAndContinueRepaints) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "bash is not installed";
+  qor_test::temp_dir dir;
+  qor_test::write_file(dir.path() + "/run.sh",
+                       "set -m\n"
+                       "echo BEFORE-RUN; stty -g > modes.txt\n" +
+                           Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_com") +
+                           "\n"
+                           "stty -g > stopped.txt; echo STOPPED\n"
+                           "while [ ! -e go ]; do sleep 0.05; done\n"
+                           "fg > /dev/null\n"
+                           "echo \"AFTER-RUN status $?\"\n"
+                           "exec sleep 60\n");
+  Tmux t;
+  ASSERT_TRUE(t.start_shell("exec /bin/bash run.sh", 80, 25, {}, dir.path()));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  std::string shell = t.query("#{pane_pid}");
+  ASSERT_EQ(std::system(("pkill -TSTP -P " + shell + " -x qor_com").c_str()), 0);
+  ASSERT_TRUE(t.wait_for("STOPPED")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
+  EXPECT_EQ(t.query("#{alternate_on}"), "0");
+  EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+  EXPECT_EQ(qor_test::read_file(dir.path() + "/stopped.txt"), qor_test::read_file(dir.path() + "/modes.txt"))
+      << "the shell's modes are back";
+
+  qor_test::write_file(dir.path() + "/go", "");
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  EXPECT_EQ(t.query("#{alternate_on}"), "1");
+  EXPECT_NE(t.last_screen().find("═══╝"), std::string::npos) << "the whole screen is drawn\n" << t.last_screen();
+  // A key acts at once (raw mode): Create opens the editor.
+  ASSERT_TRUE(t.text("c"));
+  ASSERT_TRUE(t.wait_for("Noname")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
+  EXPECT_EQ(t.query("#{alternate_on}"), "0");
 }
 
 // qor_com on a real terminal: a program typed in the editor, verified, and
@@ -129,6 +180,63 @@ TEST(QorComOnATerminal, EditVerifyAndSaveAProgram) {
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
   EXPECT_EQ(qor_test::read_file(dir.path() + "/T1.QPL"), "DESC VARS ALL\x1A");
+}
+
+// The mouse acts when it is used, not with the next key: a right click
+// (Enter) on the Program pull-down opens the Load prompt once the double-
+// click delay has passed, and a movement to the right (Right) opens the
+// next pull-down, with no key typed.  Each report comes as tmux passes a
+// terminal's bytes on; the press and the release of the click in one go.
+TEST(QorComOnATerminal, TheMouseActsAtOnce) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  Tmux t;
+  ASSERT_TRUE(t.start_shell(program_command("qor_com"), 80, 25, {}, dir.path()));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_EQ(t.query("#{mouse_any_flag}#{mouse_sgr_flag}"), "11");
+  ASSERT_TRUE(t.text("\x1b[<2;10;5M\x1b[<2;10;5m"));
+  EXPECT_TRUE(t.wait_for("Enter program name", 2000)) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("Enter program name", 2000, false)) << t.last_screen();
+  ASSERT_TRUE(t.text("\x1b[<35;30;5M"));
+  EXPECT_TRUE(t.wait_for("v - Verify", 2000)) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
+}
+
+// While it waits for a key it sleeps in one wait without a time limit, with
+// the mouse reported as well: an idle program never wakes up.
+TEST(QorComOnATerminal, AnIdleProgramNeverWakesUp) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("command -v strace > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  qor_test::temp_dir dir;
+  Tmux t;
+  ASSERT_TRUE(t.start_shell("exec " + Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_com"), 80, 25, {},
+                            dir.path()));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_EQ(t.query("#{mouse_any_flag}"), "1") << "the terminal reports the mouse";
+  std::string pid = t.query("#{pane_pid}");
+  std::string out = dir.path() + "/trace.txt";
+  std::system(("timeout -s INT 2 strace -p " + pid + " -o " + out + " 2> " + dir.path() + "/strace.err").c_str());
+  std::string err = qor_test::read_file(dir.path() + "/strace.err");
+  if (err.find("attached") == std::string::npos) GTEST_SKIP() << "strace cannot attach here: " << err;
+  std::string trace = qor_test::read_file(out);
+  // Only the wait it was in when strace came and left: no call finished.
+  std::string finished;  // the first few
+  int count = 0;
+  size_t start = 0;
+  while (start < trace.size()) {
+    size_t end = trace.find('\n', start);
+    if (end == std::string::npos) end = trace.size();
+    std::string line = trace.substr(start, end - start);
+    if (!line.empty() && line.find("<detached ...>") == std::string::npos &&
+        line.find("<unfinished ...>") == std::string::npos && ++count <= 3)
+      finished += line + "\n";
+    start = end + 1;
+  }
+  EXPECT_EQ(count, 0) << "system calls that ended while idle, the first of them:\n" << finished;
+  ASSERT_TRUE(t.keys({"Escape"}));
+  EXPECT_TRUE(t.wait_exit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, ProgramsOnATerminal, ::testing::Values("qor_com", "qor_mat", "qor_adv", "qor_cus"));

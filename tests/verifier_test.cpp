@@ -550,7 +550,9 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
   // The translated families, by code range.
   const struct {
     int first, last;
-  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_quickvex}, {kw_tables, kw_banners}, {kw_macro, kw_macro}};
+  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_quickvex}, {kw_tables, kw_banners},
+                    {kw_autocorr, kw_arima},         {kw_x_rchart, kw_p_chart},  {kw_lifetable, kw_surv_reg},
+                    {kw_macro, kw_verticaltimeplot}};
   for (const auto& range : translated)
     for (int code = range.first; code <= range.last; ++code)
       EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;

@@ -1,0 +1,159 @@
+// Any keys typed on the customiser's settings screen, in any order: the
+// program never crashes, ends through its termination, and leaves a
+// conf_qor that reads back as it was written.
+//
+// Input: byte 0 chooses the conf_qor it starts from (the defaults as the
+// library writes them, or a file with settings of its own); then the keys in
+// the key-byte language (a 0 byte and a scan code for an extended key).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "customise/settings.h"
+#include "fuzz/fuzz_support.h"
+#include "library/conf.h"
+#include "library/dos.h"
+#include "library/module_table.h"
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "platform/keymap.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct keys_given_up {};
+struct program_ended {};
+[[noreturn]] void end_program(int) { throw program_ended{}; }
+
+const uint8_t* g_keys = nullptr;
+size_t g_left = 0;
+int g_escapes = 0;
+
+// The keys of the input, then Esc (and now and then "y", the answer of the
+// library's questions) until the program has ended.
+void next_key() {
+  if (g_left >= 2 && g_keys[0] == 0) {
+    plat::key_push(static_cast<uint16_t>(g_keys[1] << 8));
+    g_keys += 2;
+    g_left -= 2;
+    return;
+  }
+  if (g_left >= 1) {
+    plat::key_push(plat::key_word_for_char(g_keys[0]));
+    ++g_keys;
+    --g_left;
+    return;
+  }
+  if (++g_escapes > 256) throw keys_given_up{};
+  plat::key_push(plat::key_word_for_char(g_escapes % 4 == 2 ? 'y' : 27));
+}
+
+std::string read_file(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void write_file(const char* path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The library as qor_cus's start finds it, before the file is read.
+void fresh_library() {
+  qor::reset_library();
+  qor::load_matrix_input_data();
+  qor::load_program_table(true);
+  qor::set_default_colours(false);
+  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+}
+
+// Reads conf_qor as a program does and writes it again.
+std::string read_back() {
+  fresh_library();
+  qor::read_conf();
+  qor::unit_close(qor::kConfUnit);
+  qor::write_conf();
+  return read_file(qor::kConfFileName);
+}
+
+std::string g_start_files[2];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::start(next_key);
+  plat::set_exit_hook(end_program);
+  // Nothing the keys reach may start a program: the DOS command of the
+  // options panel runs a command that does nothing, and no viewer or
+  // printer command is found.
+  setenv("COMSPEC", "/bin/true", 1);
+  setenv("PATH", "/nonexistent", 1);
+  unsetenv("QOR");
+  setenv("QOR_PRINTER", "/dev/null", 1);
+  std::filesystem::create_directories("d/longer_name");
+  // The defaults as the library writes and then reads them back.
+  fresh_library();
+  qor::read_conf();
+  qor::write_conf();
+  g_start_files[0] = read_back();
+  // A file with settings of its own.
+  std::string r6 = "d/" + std::string(8, ' ') + "  48  62  52  63  23   3   7  132    1    5 2573    1   66 2 0 0";
+  auto rec = [](std::string t) {
+    t.resize(79, ' ');
+    return t + "\r\n";
+  };
+  write_file(qor::kConfFileName,
+             rec("a job") + rec("") + rec(std::string(40, ' ') + "d/longer_name/") + rec(std::string(57, ' ') + " 3 2 611") +
+                 rec("    2    1    1    1    0    3    0    0    4    0  437 6425   27    0") + rec(r6));
+  g_start_files[1] = read_back();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::string& start = g_start_files[data[0] % 2];
+  write_file(qor::kConfFileName, start);
+  plat::init_headless();
+  plat::mem_reset(0x9000);
+  g_keys = data + 1;
+  g_left = size - 1;
+  g_escapes = 0;
+  plat::key_clear();
+  bool ended = false;
+  try {
+    qor::customise_main();
+  } catch (const program_ended&) {
+    ended = true;
+  } catch (const keys_given_up&) {
+  }
+  qor::reset_dos_layer();
+  if (!ended) return 0;
+
+  std::string written = read_file(qor::kConfFileName);
+  check(written.size() >= 6 * 81);
+  // The reader keeps a line count other than 25 only while the display
+  // shows that many rows.
+  int lines = static_cast<uint8_t>(std::atoi(written.substr(4 * 81 + 55, 5).c_str()) >> 8);
+  if (lines != 25 && lines == plat::display_long_rows()) plat::set_display_rows(lines);
+  std::string again = read_back();
+  if (again != written) {
+    std::fprintf(stderr, "written:\n%s\nread back:\n%s\n", written.c_str(), again.c_str());
+    std::abort();
+  }
+  plat::set_display_rows(25);
+  return 0;
+}

@@ -1,0 +1,54 @@
+// Small steps that the parsers of the time-series, quality-control,
+// survival and graph tasks share: the current token tested, a keyword that
+// must stand where it is, and a variable read after it.
+#pragma once
+
+#include <cstdint>
+
+#include "qpl/args.h"
+#include "qpl/tasks.h"
+#include "qpl/tokens.h"
+
+namespace qor::steps {
+
+constexpr int kSlash = '/';
+constexpr int kEquals = '=';
+constexpr int kOpen = '(';
+constexpr int kClose = ')';
+constexpr int kComma = ',';
+
+inline bool at(int code) { return tokens.token_code == code; }
+inline bool at_variable() { return at(tok_number) || at(tok_name); }
+
+// The task's member number in a family that shares a parser (the task
+// table's family column), 0 for a task of its own.
+inline int family_of(const task_record& task) {
+  const task_kind* kind = find_task_kind(task.task_code);
+  return kind != nullptr ? kind->family : 0;
+}
+
+// The keyword must be current, else `message`.
+inline int require(int keyword, int message) { return at(keyword) ? 0 : message; }
+
+// keyword [=] variable into `out`, the variable read while one is expected.
+inline int keyword_variable(int keyword, int message, int16_t& out) {
+  if (!at(keyword)) return message;
+  return parse_variable_value(out);
+}
+
+// [=] variable into `out` without the expect-variable flag (a variable whose
+// name is also a keyword must then be given by number); the token after it
+// current.
+inline int plain_variable_value(int16_t& out) {
+  if (int r = skip_optional_equals()) return r;
+  if (int r = parse_variable_number()) return r;
+  out = static_cast<int16_t>(tokens.number_value);
+  return next_token();
+}
+
+// [=] n: a whole number up to 32766, "-" allowed, into an int16 word.
+inline int integer_into(int16_t& out) { return parse_signed_number(out); }
+// [=] r into a real.
+inline int real_into(double& out) { return parse_signed_number(false, out); }
+
+}  // namespace qor::steps

@@ -1,0 +1,29 @@
+// Tests that need the system to refuse something the suite (run as root)
+// would otherwise be allowed: a file system mounted read-only, or a full
+// one.  Each runs in a child process with a mount namespace of its own, so
+// nothing outside the test sees the mounts.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace qor_test {
+
+// Runs body in a forked child and gives its result (0..255); -1 when the
+// child did not end normally.  The child ends with _exit, so nothing of the
+// test binary's state leaks back.
+int in_child(const std::function<int()>& body);
+
+// In the calling process: a private mount namespace in which dir is
+// mounted again read-only.  False (with why set) when the system refuses.
+bool make_read_only(const std::string& dir, std::string& why);
+// In the calling process: a private mount namespace with a new tmpfs of the
+// given size at dir.  False (with why set) when the system refuses.
+bool mount_small_tmpfs(const std::string& dir, size_t bytes, std::string& why);
+
+// Whether this machine lets a test make mount namespaces (checked once in a
+// child); the reason when it does not.
+bool mount_namespaces_available(std::string& why);
+
+}  // namespace qor_test
