@@ -96,6 +96,14 @@ std::vector<TermKey> key_strings() {
   return keys;
 }
 
+// True when the description has the capability and it is the ANSI string
+// the writer sends.
+bool cap_is(const char* name, const char* ansi) {
+  if (!g_have_terminfo) return false;
+  const char* s = tigetstr(name);
+  return s != nullptr && s != reinterpret_cast<const char*>(-1) && std::strcmp(s, ansi) == 0;
+}
+
 bool starts_with(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
@@ -125,6 +133,11 @@ TermSetup load_setup(int fd) {
                         starts_with(term, "xterm") || starts_with(term, "tmux");
   t.caps.hide_cursor = string_cap("civis", "\x1b[?25l");
   t.caps.show_cursor = string_cap("cnorm", "\x1b[?25h");
+  t.caps.back_colour_erase = g_have_terminfo && tigetflag("bce") > 0;
+  t.caps.erase_to_line_end = cap_is("el", "\x1b[K");
+  t.caps.erase_characters = cap_is("ech", "\x1b[%p1%dX");
+  t.caps.scroll_region = cap_is("csr", "\x1b[%i%p1%d;%p2%dr") && cap_is("ind", "\n") && cap_is("ri", "\x1bM");
+  t.caps.scroll_by_count = t.caps.scroll_region && cap_is("indn", "\x1b[%p1%dS") && cap_is("rin", "\x1b[%p1%dT");
   t.enter = string_cap("smcup", "\x1b[?1049h");
   t.leave = string_cap("rmcup", "\x1b[?1049l");
   t.keys = key_strings();

@@ -1,6 +1,7 @@
 #include "platform/term_writer.h"
 
 #include <cstring>
+#include <memory>
 
 namespace plat::term {
 namespace {
@@ -95,15 +96,52 @@ void move_bytes(std::string& out, int from_row, int from_col, int row, int col) 
   out += 'H';
 }
 
+bool is_blank_glyph(const char* g) { return g[0] == ' ' && g[1] == '\0'; }
+
+// Turns what the terminal shows (`s`) into the frame.  Copied for trials:
+// the writer works out each way of getting there and keeps the shortest.
 struct Writer {
   Shown& s;
   const Frame& f;
   const Caps& caps;
   std::string& out;
 
-  Pen pen_of(int row, int col) const {
-    return pen_for(f.cells[row * kRowBytes + col * 2 + 1], f.mono, caps);
+  const uint8_t* frame_cell(int row, int col) const { return f.cells + row * kRowBytes + col * 2; }
+  uint8_t* shown_cell(int row, int col) const { return s.cells + row * kRowBytes + col * 2; }
+  static size_t index(int row, int col) { return static_cast<size_t>(row * kCols + col); }
+
+  Pen pen_of(int row, int col) const { return pen_for(frame_cell(row, col)[1], f.mono, caps); }
+
+  bool blank(const uint8_t* c) const { return is_blank_glyph(glyph_of(c[0], c[1], f.mono)); }
+
+  // Two cells the terminal shows alike: the same bytes, or blanks in the
+  // same pen.
+  bool looks_same(const uint8_t* a, const uint8_t* b) const {
+    if (a[0] == b[0] && a[1] == b[1]) return true;
+    return blank(a) && blank(b) && pen_for(a[1], f.mono, caps) == pen_for(b[1], f.mono, caps);
   }
+
+  bool needs(int row, int col) const {
+    return s.unknown[index(row, col)] || !looks_same(frame_cell(row, col), shown_cell(row, col));
+  }
+
+  // The cell now shows the frame's cell.
+  void take(int row, int col) {
+    std::memcpy(shown_cell(row, col), frame_cell(row, col), 2);
+    s.unknown[index(row, col)] = false;
+  }
+
+  // An erase fills cells with the pen's colours and nothing else: it stands
+  // for printing blanks only in a pen without other attributes, and only
+  // where the terminal erases in colour or the pen is the default.
+  bool erasable(const Pen& p) const {
+    if (p.bold || p.underline || p.reverse) return false;
+    return caps.back_colour_erase || (p.fg < 0 && p.bg < 0);
+  }
+  // Erasing to the end of the line, or scrolling, colours the terminal's
+  // columns past the frame too: only the default pen, or a terminal of the
+  // frame's width.
+  bool reaches_past_frame_ok(const Pen& p) const { return (p.fg < 0 && p.bg < 0) || f.screen_cols == kCols; }
 
   void move(int row, int col) {
     move_bytes(out, s.row, s.col, row, col);
@@ -113,21 +151,17 @@ struct Writer {
 
   // Prints one cell at the cursor into `to` with the given pen state.
   void cell_into(std::string& to, bool& pen_known, Pen& pen, int row, int col) const {
-    const uint8_t* c = f.cells + row * kRowBytes + col * 2;
+    const uint8_t* c = frame_cell(row, col);
     set_pen(to, pen_known, pen, pen_for(c[1], f.mono, caps));
     to += glyph_of(c[0], c[1], f.mono);
   }
 
   void print(int row, int col) {
     cell_into(out, s.pen_known, s.pen, row, col);
+    take(row, col);
     // After the last column the terminal waits to wrap (or the line goes
     // on, on a wider terminal): only an absolute move is sure.
     if (++s.col >= kCols) s.row = s.col = -1;
-  }
-
-  bool changed(int row, int col) const {
-    size_t at = static_cast<size_t>(row * kRowBytes + col * 2);
-    return std::memcmp(f.cells + at, s.cells + at, 2) != 0;
   }
 
   // True when printing the unchanged cells [from, to) costs no more than
@@ -148,41 +182,180 @@ struct Writer {
     return printed.size() + tail_bridge.size() <= moved.size() + tail_move.size();
   }
 
-  void repaint() {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    s.pen_known = true;
-    s.pen = Pen{};
-    s.row = s.col = 0;
-    if (s.cursor_visible != 0) {
-      out += caps.hide_cursor;
-      s.cursor_visible = 0;
+  size_t move_cost(int from_row, int from_col, int row, int col) const {
+    std::string m;
+    move_bytes(m, from_row, from_col, row, col);
+    return m.size();
+  }
+
+  // At a cell that needs drawing and shows a blank: when the run of blanks
+  // of its pen from there is cheaper erased than printed, erases it (to the
+  // line's end, or so many characters) and returns true.
+  bool try_erase(int row, int col) {
+    if (!caps.erase_to_line_end && !caps.erase_characters) return false;
+    if (!blank(frame_cell(row, col))) return false;
+    Pen p = pen_of(row, col);
+    if (!erasable(p)) return false;
+    int end = col, last_needed = col;
+    while (end < kCols && blank(frame_cell(row, end)) && pen_of(row, end) == p) {
+      if (needs(row, end)) last_needed = end;
+      ++end;
     }
-    for (int r = 0; r < f.rows; ++r) {
-      move(r, 0);
-      for (int c = 0; c < kCols; ++c) print(r, c);
+    int next = end;  // the next cell to draw after the run
+    while (next < kCols && !needs(row, next)) ++next;
+    bool to_line_end = end == kCols && caps.erase_to_line_end && reaches_past_frame_ok(p);
+    if (!to_line_end && !caps.erase_characters) return false;
+    size_t erase = to_line_end ? 3 : 3 + static_cast<size_t>(digits(end - col));
+    size_t printed = static_cast<size_t>(last_needed - col + 1);
+    if (next < kCols) {
+      erase += move_cost(row, col, row, next);
+      printed += move_cost(row, last_needed + 1, row, next);
+    }
+    if (erase >= printed) return false;
+    move(row, col);
+    set_pen(out, s.pen_known, s.pen, p);
+    out += "\x1b[";
+    if (!to_line_end && end - col > 1) append_int(out, end - col);
+    out += to_line_end ? 'K' : 'X';
+    for (int c = col; c < end; ++c) take(row, c);
+    return true;
+  }
+
+  void update_row(int r) {
+    size_t at = static_cast<size_t>(r * kRowBytes);
+    bool any_unknown = false;
+    for (int c = 0; c < kCols && !any_unknown; ++c) any_unknown = s.unknown[index(r, c)];
+    if (!any_unknown && std::memcmp(f.cells + at, s.cells + at, kRowBytes) == 0) return;
+    int c = 0;
+    while (c < kCols) {
+      if (!needs(r, c)) {
+        ++c;
+        continue;
+      }
+      if (try_erase(r, c)) {
+        while (c < kCols && !needs(r, c)) ++c;
+        continue;
+      }
+      move(r, c);
+      print(r, c++);
+      int next = c;
+      while (next < kCols && !needs(r, next)) ++next;
+      if (next < kCols && next > c && bridge_is_cheaper(r, c, next))
+        while (c < next) print(r, c++);
     }
   }
 
   void update() {
-    for (int r = 0; r < f.rows; ++r) {
-      size_t at = static_cast<size_t>(r * kRowBytes);
-      if (std::memcmp(f.cells + at, s.cells + at, kRowBytes) == 0) continue;
-      int c = 0;
-      while (c < kCols) {
-        if (!changed(r, c)) {
-          ++c;
-          continue;
-        }
-        move(r, c);
-        print(r, c++);
-        for (;;) {
-          int next = c;
-          while (next < kCols && !changed(r, next)) ++next;
-          if (next >= kCols) break;
-          if (next > c && !bridge_is_cheaper(r, c, next)) break;
-          while (c <= next) print(r, c++);
-        }
+    for (int r = 0; r < f.rows; ++r) update_row(r);
+  }
+
+  // The attribute of the most blanks in rows [from, to) whose pen may be
+  // erased with; -1 when there is none.
+  int common_blank_attr(int from, int to) const {
+    int count[256] = {};
+    for (int r = from; r < to; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const uint8_t* cell = frame_cell(r, c);
+        if (blank(cell)) ++count[cell[1]];
       }
+    int best = -1;
+    for (int a = 0; a < 256; ++a)
+      if (count[a] > 0 && (best < 0 || count[a] > count[best]) && erasable(pen_for(static_cast<uint8_t>(a), f.mono, caps)))
+        best = a;
+    return best;
+  }
+
+  // After an erase in the default colours: cells that look like a blank of
+  // some attribute (the monochrome normal one) are known, others not.
+  void mark_default_blank(int row) {
+    for (int c = 0; c < kCols; ++c) {
+      uint8_t* cell = shown_cell(row, c);
+      cell[0] = ' ';
+      cell[1] = 0x07;
+      s.unknown[index(row, c)] = !(f.mono || caps.colors < 8);
+    }
+  }
+  void mark_blank(int row, uint8_t attr) {
+    for (int c = 0; c < kCols; ++c) {
+      uint8_t* cell = shown_cell(row, c);
+      cell[0] = ' ';
+      cell[1] = attr;
+      s.unknown[index(row, c)] = false;
+    }
+  }
+
+  // The whole screen cleared: in the pen of the most blanks where the
+  // terminal is the frame's size and erases in colour, else in the
+  // default colours.
+  void clear() {
+    int attr = f.screen_rows == f.rows && f.screen_cols == kCols ? common_blank_attr(0, f.rows) : -1;
+    Pen p = attr >= 0 ? pen_for(static_cast<uint8_t>(attr), f.mono, caps) : Pen{};
+    if (!(p == Pen{}) && !caps.back_colour_erase) {
+      attr = -1;
+      p = Pen{};
+    }
+    s.pen_known = false;
+    set_pen(out, s.pen_known, s.pen, p);
+    out += "\x1b[H\x1b[2J";
+    s.row = s.col = 0;
+    for (int r = 0; r < f.rows; ++r) {
+      if (attr >= 0)
+        mark_blank(r, static_cast<uint8_t>(attr));
+      else
+        mark_default_blank(r);
+    }
+  }
+
+  void repaint() {
+    clear();
+    if (s.cursor_visible != 0) {
+      out += caps.hide_cursor;
+      s.cursor_visible = 0;
+    }
+    update();
+  }
+
+  // Rows [top, bottom] moved up (k > 0) or down (k < 0) by |k| inside a
+  // scroll region; the rows that come in are blank.
+  void scroll(int top, int bottom, int k) {
+    int n = k > 0 ? k : -k;
+    int in_from = k > 0 ? bottom - n + 1 : top, in_to = k > 0 ? bottom + 1 : top + n;
+    int attr = caps.back_colour_erase && f.screen_cols == kCols ? common_blank_attr(in_from, in_to) : -1;
+    Pen p = attr >= 0 ? pen_for(static_cast<uint8_t>(attr), f.mono, caps) : Pen{};
+    set_pen(out, s.pen_known, s.pen, p);
+    out += "\x1b[";
+    append_int(out, top + 1);
+    out += ';';
+    append_int(out, bottom + 1);
+    out += 'r';
+    s.row = s.col = 0;  // setting the margins homes the cursor
+    if (caps.scroll_by_count) {
+      out += "\x1b[";
+      if (n > 1) append_int(out, n);
+      out += k > 0 ? 'S' : 'T';
+    } else {
+      move(k > 0 ? bottom : top, 0);
+      for (int i = 0; i < n; ++i) out += k > 0 ? "\n" : "\x1bM";
+    }
+    out += "\x1b[r";
+    s.row = s.col = 0;
+    // The model moves with the terminal.
+    if (k > 0) {
+      for (int r = top; r + n <= bottom; ++r) {
+        std::memcpy(shown_cell(r, 0), shown_cell(r + n, 0), kRowBytes);
+        for (int c = 0; c < kCols; ++c) s.unknown[index(r, c)] = s.unknown[index(r + n, c)];
+      }
+    } else {
+      for (int r = bottom; r - n >= top; --r) {
+        std::memcpy(shown_cell(r, 0), shown_cell(r - n, 0), kRowBytes);
+        for (int c = 0; c < kCols; ++c) s.unknown[index(r, c)] = s.unknown[index(r - n, c)];
+      }
+    }
+    for (int r = in_from; r < in_to; ++r) {
+      if (attr >= 0)
+        mark_blank(r, static_cast<uint8_t>(attr));
+      else
+        mark_default_blank(r);
     }
   }
 
@@ -212,6 +385,71 @@ struct Writer {
       }
     }
   }
+};
+
+// A band of rows that the new frame shows moved: rows [top, bottom] of
+// the terminal scrolled by k (up when positive).
+struct Band {
+  int top = 0, bottom = -1, k = 0;
+};
+
+uint64_t row_hash(const uint8_t* row) {
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < kRowBytes; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  return h;
+}
+
+// The band whose scroll saves the most rows from being drawn: the longest
+// run of rows that the new frame has at a distance from where the terminal
+// shows them, counting the rows that changed.  k 0: none.
+Band find_band(const Shown& s, const Frame& f) {
+  uint64_t now[kMaxRows], was[kMaxRows];
+  bool was_known[kMaxRows];
+  for (int r = 0; r < f.rows; ++r) {
+    now[r] = row_hash(f.cells + r * kRowBytes);
+    was[r] = row_hash(s.cells + r * kRowBytes);
+    was_known[r] = true;
+    for (int c = 0; c < kCols; ++c)
+      if (s.unknown[static_cast<size_t>(r * kCols + c)]) was_known[r] = false;
+  }
+  auto same_rows = [&](int new_row, int old_row) {
+    return was_known[old_row] && now[new_row] == was[old_row] &&
+           std::memcmp(f.cells + new_row * kRowBytes, s.cells + old_row * kRowBytes, kRowBytes) == 0;
+  };
+  Band best;
+  int best_gain = 0;
+  for (int n = 1; n < f.rows; ++n) {
+    for (int dir : {1, -1}) {
+      int run_start = -1, gain = 0;
+      // Up: new row r is old row r + n (r from 0); down: r is r - n.
+      for (int r = dir > 0 ? 0 : n; r <= (dir > 0 ? f.rows - 1 - n : f.rows - 1) + 1; ++r) {
+        bool last = r > (dir > 0 ? f.rows - 1 - n : f.rows - 1);
+        bool match = !last && same_rows(r, r + dir * n);
+        if (match) {
+          if (run_start < 0) {
+            run_start = r;
+            gain = 0;
+          }
+          if (!(was_known[r] && now[r] == was[r])) ++gain;
+          continue;
+        }
+        if (run_start >= 0 && gain > best_gain) {
+          best_gain = gain;
+          best.k = dir * n;
+          best.top = dir > 0 ? run_start : run_start - n;
+          best.bottom = dir > 0 ? r - 1 + n : r - 1;
+        }
+        run_start = -1;
+      }
+    }
+  }
+  return best;
+}
+
+// One way of reaching the frame: the bytes and the state it leaves.
+struct Trial {
+  Shown shown;
+  std::string out;
 };
 
 }  // namespace
@@ -247,14 +485,38 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   int rows = frame.rows < 1 ? 1 : frame.rows > kMaxRows ? kMaxRows : frame.rows;
   Frame f = frame;
   f.rows = rows;
-  Writer w{shown, f, caps, out};
   if (!shown.valid || shown.rows != rows || shown.mono != frame.mono) {
+    Writer w{shown, f, caps, out};
     w.repaint();
+    w.place_cursor();
   } else {
-    w.update();
+    // The plain update first; a scroll of a band, or a clear, replaces it
+    // when that sends fewer bytes.
+    auto trial = std::make_unique<Trial>();
+    trial->shown = shown;
+    Writer plain{trial->shown, f, caps, trial->out};
+    plain.update();
+    plain.place_cursor();
+    auto consider = [&](auto&& steps) {
+      auto other = std::make_unique<Trial>();
+      other->shown = shown;
+      Writer w{other->shown, f, caps, other->out};
+      steps(w);
+      w.update();
+      w.place_cursor();
+      if (other->out.size() < trial->out.size()) trial = std::move(other);
+    };
+    if (caps.scroll_region && !trial->out.empty()) {
+      Band b = find_band(shown, f);
+      if (b.k != 0) consider([&](Writer& w) { w.scroll(b.top, b.bottom, b.k); });
+    }
+    if (caps.back_colour_erase && f.screen_rows == rows && f.screen_cols == kCols && trial->out.size() > 16)
+      consider([&](Writer& w) { w.clear(); });
+    out += trial->out;
+    shown = trial->shown;
   }
-  w.place_cursor();
   std::memcpy(shown.cells, frame.cells, static_cast<size_t>(rows * kRowBytes));
+  shown.unknown.reset();
   shown.rows = rows;
   shown.mono = frame.mono;
   shown.valid = true;

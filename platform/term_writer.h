@@ -15,6 +15,7 @@
 // and 00h/08h/80h/88h show nothing, as on the adapter.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -30,12 +31,24 @@ struct Caps {
   std::string hide_cursor = "\x1b[?25l";
   std::string show_cursor = "\x1b[?25h";
   std::string cursor_shape_reset = "\x1b[0 q";  // the terminal's own cursor again
+  // What the terminal's description offers for blanks and scrolling, each
+  // used where it is shorter than the cells it replaces; all of them off is
+  // the plain output (cursor moves, pens and characters only).
+  bool back_colour_erase = false;  // erasing fills with the pen's background
+  bool erase_to_line_end = false;         // EL, CSI K
+  bool erase_characters = false;        // ECH, CSI n X
+  bool scroll_region = false;      // DECSTBM, CSI t;b r, with LF and RI
+  bool scroll_by_count = false;           // SU and SD, CSI n S and CSI n T
 };
 
 // One frame to show: rows x 80 cells of (character, attribute).
 struct Frame {
   const uint8_t* cells = nullptr;
   int rows = 25;
+  // The terminal's size, 0 when it is not known.  Erasing with a colour
+  // reaches past the frame's 80 columns (and a clear past its rows), so it
+  // is used there only on a terminal of exactly the frame's size.
+  int screen_rows = 0, screen_cols = 0;
   int cursor_row = 0, cursor_col = 0;  // hidden when outside the rows
   int cursor_start = 6, cursor_end = 7;
   bool mono = false;
@@ -56,6 +69,9 @@ struct Shown {
   int rows = 0;
   bool mono = false;
   uint8_t cells[kMaxRows * kRowBytes] = {};
+  // Cells whose look is not any cell's (a blank in the terminal's default
+  // colours after a clear): they are drawn whatever the frame holds.
+  std::bitset<kMaxRows * kCols> unknown;
   bool pen_known = false;
   Pen pen;
   int row = -1, col = -1;     // the terminal's cursor, -1: unknown
@@ -64,7 +80,9 @@ struct Shown {
 };
 
 // Appends to out the bytes that turn what `shown` describes into `frame`,
-// and updates `shown`.
+// and updates `shown`.  Of the ways the capabilities offer (a clear, a band
+// of rows scrolled, erased runs of blanks) the writer takes the one that
+// sends the fewest bytes; each leaves the cells a plain repaint leaves.
 void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string& out);
 
 // The pen an attribute byte gets.

@@ -357,6 +357,8 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
   f.cursor_start = cursor_start;
   f.cursor_end = cursor_end;
   f.mono = mono;
+  f.screen_rows = g_rows;
+  f.screen_cols = g_cols;
   write_frame(g_shown, f, g_setup.caps, g_out);
   put(g_out);
 }

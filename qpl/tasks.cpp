@@ -7,6 +7,7 @@
 #include "qpl/tasks/datamgmt.h"
 #include "qpl/tasks/graphs.h"
 #include "qpl/tasks/macro.h"
+#include "qpl/tasks/nonparam.h"
 #include "qpl/tasks/survival.h"
 #include "qpl/tasks/tables.h"
 #include "qpl/tasks/timeseries.h"
@@ -71,29 +72,30 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_stand, parse_stand, keys_stand, 'd', 1, 0, 0},
     {kw_replace_md, parse_replace_md, keys_replace_md, 'd', 1, 0, 0},
     {kw_quickvex, parse_quickvex, keys_quickvex, 'd', 1, 0, 0},
-    // nonparametrics and distributions
-    {kw_signtest, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_fitexpected, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_rankcorr, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_ww_test, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_mw_utest, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_ks_test, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_kw_test, nullptr, nullptr, 'n', 2, 0, 0},
-    {kw_friedman, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_kendall, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_wilcoxon_test, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_cochran_test, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_ext_desc, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_normal, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_rectangular, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_exponential, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_gamma, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_lognormal, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_chi_square, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_binomial, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_poisson, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_geometric, nullptr, nullptr, 'n', 3, 1, 0},
-    {kw_bernoulli, nullptr, nullptr, 'n', 3, 1, 0},
+    // nonparametrics and distributions: the two-sample tests and the fits
+    // number their members for their shared parser and generator
+    {kw_signtest, parse_signtest, keys_signtest, 'n', 3, 1, 0},
+    {kw_fitexpected, parse_fitexpected, keys_fitexpected, 'n', 3, 1, 0},
+    {kw_rankcorr, parse_rankcorr, keys_rankcorr, 'n', 3, 1, 0},
+    {kw_ww_test, parse_two_groups, keys_two_groups, 'n', 3, 1, 1},
+    {kw_mw_utest, parse_two_groups, keys_two_groups, 'n', 3, 1, 2},
+    {kw_ks_test, parse_two_groups, keys_two_groups, 'n', 3, 1, 3},
+    {kw_kw_test, parse_kw_test, keys_kw_test, 'n', 2, 0, 0},
+    {kw_friedman, parse_friedman, keys_friedman, 'n', 3, 1, 0},
+    {kw_kendall, parse_friedman, keys_friedman, 'n', 3, 1, 0},
+    {kw_wilcoxon_test, parse_signtest, keys_wilcoxon_test, 'n', 3, 1, 0},
+    {kw_cochran_test, parse_cochran_test, keys_cochran_test, 'n', 3, 1, 0},
+    {kw_ext_desc, parse_ext_desc, keys_ext_desc, 'n', 3, 1, 0},
+    {kw_normal, parse_distribution, keys_distribution, 'n', 3, 1, 1},
+    {kw_rectangular, parse_distribution, keys_distribution, 'n', 3, 1, 2},
+    {kw_exponential, parse_distribution, keys_distribution, 'n', 3, 1, 3},
+    {kw_gamma, parse_distribution, keys_distribution, 'n', 3, 1, 4},
+    {kw_lognormal, parse_distribution, keys_distribution, 'n', 3, 1, 5},
+    {kw_chi_square, parse_distribution, keys_distribution, 'n', 3, 1, 6},
+    {kw_binomial, parse_distribution, keys_distribution, 'n', 3, 1, 7},
+    {kw_poisson, parse_distribution, keys_distribution, 'n', 3, 1, 8},
+    {kw_geometric, parse_distribution, keys_distribution, 'n', 3, 1, 9},
+    {kw_bernoulli, parse_distribution, keys_distribution, 'n', 3, 1, 10},
     // tables and banners
     {kw_tables, parse_tables, keys_tables, 't', 2, 0, 0},
     {kw_banners, parse_banners, keys_banners, 't', 4, 0, 0},

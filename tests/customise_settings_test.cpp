@@ -159,6 +159,20 @@ TEST_F(CustomiserSettings, SpaceActsOnTheHighlightedItemAndArrowsMoveIt) {
   EXPECT_EQ(qor_test::read_file("conf_qor"), qor_test::default_conf(29));
 }
 
+TEST_F(CustomiserSettings, F9OpensTheOptionsPanelAndItsEscComesBack) {
+  constexpr int kF9 = 0x43;
+  EXPECT_EQ(run(ext(kF9)), -3);
+  bool panel = false;
+  for (int r = 1; r <= 25; ++r) panel = panel || last_row(r).find(" M O U S E ") != std::string::npos;
+  EXPECT_TRUE(panel);
+  EXPECT_EQ(run(ext(kF9) + esc() + "f"), -3);
+  EXPECT_EQ(last_row(6).substr(2, 80 - 4).find("M O U S E"), std::string::npos);
+  EXPECT_EQ(last_row(6).substr(20, 7), " short ");
+  // The Esc that closed the panel is not the first of two in a row.
+  EXPECT_EQ(run(ext(kF9) + esc() + esc() + "f" + enter()), 211);
+  EXPECT_EQ(word5(5), 2);
+}
+
 TEST_F(CustomiserSettings, ColourItemsComposeTheColourTable) {
   // Normal text 0 -> 1 on background 7: slots 1 and 6 follow.
   EXPECT_EQ(run("1" + enter()), 211);

@@ -456,6 +456,217 @@ TEST(TerminalWriter, ResetHandsTheCursorBack) {
   EXPECT_EQ(colour_index(e.cell(5, 5).bg, false), -1);
 }
 
+// ---- the capabilities: each way of sending fewer bytes must leave the
+// terminal exactly as a plain repaint leaves it, past the frame included.
+
+Caps xterm_like() {
+  Caps c;
+  c.back_colour_erase = c.erase_to_line_end = c.erase_characters = c.scroll_region = c.scroll_by_count = true;
+  return c;
+}
+
+struct Terminal {
+  const char* name;
+  Caps caps;
+  int rows, cols;      // the emulator's size
+  bool size_known;     // the writer is told the size
+};
+
+std::vector<Terminal> terminals() {
+  Caps no_bce = xterm_like();
+  no_bce.back_colour_erase = false;
+  no_bce.erase_characters = false;  // as tmux describes itself
+  Caps lf_ri = xterm_like();
+  lf_ri.scroll_by_count = false;    // scrolling by LF and RI, as the console
+  Caps eight = xterm_like();
+  eight.colors = 8;
+  return {
+      {"xterm 80x25", xterm_like(), 25, 80, true},  {"xterm, size unknown", xterm_like(), 25, 80, false},
+      {"xterm 100x30", xterm_like(), 30, 100, true}, {"no bce", no_bce, 25, 80, true},
+      {"LF and RI", lf_ri, 25, 80, true},           {"8 colours", eight, 25, 80, true},
+  };
+}
+
+// Every cell of the emulators, past the frame included.
+::testing::AssertionResult same_grids(const Emulator& got, const Emulator& want, int rows, int cols) {
+  int faults = 0;
+  std::string report;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      Look a = actual(got, r, c), b = actual(want, r, c);
+      if (!same(a, b) && faults++ < 5)
+        report += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want " + describe(b) + ", got " +
+                  describe(a) + "\n";
+    }
+  if (faults == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << faults << " cells differ\n" << report;
+}
+
+// Plays the frames into two emulators, one through the capabilities, one
+// through plain repaints; after each the grids must agree.  The bytes of
+// the last frame sent with the capabilities.
+size_t play_alike(const Terminal& t, const std::vector<std::vector<uint8_t>>& frames, bool mono = false) {
+  Emulator fast(t.rows, t.cols), plain(t.rows, t.cols);
+  Shown fast_shown;
+  size_t last = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    Frame f = frame_of(frames[i], 25, 26, 0);
+    f.mono = mono;
+    if (t.size_known) {
+      f.screen_rows = t.rows;
+      f.screen_cols = t.cols;
+    }
+    std::string out = write(fast_shown, f, t.caps);
+    fast.feed(out);
+    last = out.size();
+    Shown fresh;
+    plain.feed(write(fresh, f, Caps{t.caps.colors, true, "\x1b[?25l", "\x1b[?25h", "\x1b[0 q"}));
+    EXPECT_TRUE(same_grids(fast, plain, t.rows, t.cols)) << t.name << ", frame " << i;
+  }
+  return last;
+}
+
+// A text area of numbered lines in rows [top, bottom], first line `first`.
+void text_area(std::vector<uint8_t>& cells, int top, int bottom, int first, uint8_t attr) {
+  const char* words[] = {"DESC", "VARS", "=", "MEASUR", "BY", "GENDER", "/PERCENT", "TABLES", "CORR", "ALL"};
+  for (int r = top; r <= bottom; ++r) {
+    int n = first + r - top;
+    std::string line = std::to_string(n) + ":";
+    for (int w = 0; w < 6; ++w) line += std::string(" ") + words[(n * 7 + w * 3) % 10];
+    put_text(cells, r, 0, std::string(80, ' ').c_str(), attr);
+    put_text(cells, r, 0, line.c_str(), attr);
+  }
+}
+
+std::vector<uint8_t> editor_screen(int first, uint8_t attr = 0x07) {
+  std::vector<uint8_t> cells = blank_cells(attr);
+  text_area(cells, 0, 23, first, attr);
+  std::string status = "File:P.QPL   Line:" + std::to_string(first);
+  put_text(cells, 24, 0, std::string(80, ' ').c_str(), 0x70);
+  put_text(cells, 24, 0, status.c_str(), 0x70);
+  return cells;
+}
+
+std::vector<uint8_t> list_screen(int first) {
+  std::vector<uint8_t> cells = blank_cells(0x1F);
+  put_text(cells, 2, 10, "\xC9\xCD\xCD\xCD LIST \xCD\xCD\xCD\xBB", 0x1E);
+  text_area(cells, 4, 18, first, 0x4F);
+  put_text(cells, 20, 10, "Esc - back", 0x30);
+  return cells;
+}
+
+std::vector<uint8_t> with_pull_down(std::vector<uint8_t> cells) {
+  const char* rows[] = {"\xDA CL \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF", "\xB3 e - Edit    \xB3",
+                        "\xB3 v - Verify  \xB3", "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"};
+  for (int i = 0; i < 4; ++i) put_text(cells, 17 + i, 18, rows[i], 0x70);
+  return cells;
+}
+
+// Rows ending in blanks of several colours, and blank runs inside rows.
+std::vector<uint8_t> blank_runs(int variant) {
+  std::vector<uint8_t> cells = blank_cells(0x07);
+  const uint8_t attrs[] = {0x07, 0x17, 0x70, 0x0F, 0x8F, 0x4E, 0x01, 0x00};
+  for (int r = 0; r < 25; ++r) {
+    uint8_t a = attrs[(r + variant) % 8], b = attrs[(r * 3 + variant + 1) % 8];
+    int split = 10 + (r * 7 + variant * 5) % 60;
+    put_text(cells, r, 0, std::string(static_cast<size_t>(split), ' ').c_str(), a);
+    put_text(cells, r, split, std::string(static_cast<size_t>(80 - split), ' ').c_str(), b);
+    put_text(cells, r, 0, ("row " + std::to_string(r)).c_str(), a);
+    if (r % 3 == variant % 3) put_text(cells, r, split + 2, "x", b);
+  }
+  return cells;
+}
+
+TEST(TerminalWriterCapabilities, EachWayLeavesWhatAPlainRepaintLeaves) {
+  std::vector<uint8_t> busy = every_cell();
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> frames;
+  };
+  const Case cases[] = {
+      {"scroll up by 1", {editor_screen(1), editor_screen(2), editor_screen(3)}},
+      {"scroll up by 5", {editor_screen(1), editor_screen(6)}},
+      {"scroll down by 1", {editor_screen(9), editor_screen(8)}},
+      {"scroll down by 7", {editor_screen(20), editor_screen(13)}},
+      {"a band inside the screen, up and down", {list_screen(1), list_screen(2), list_screen(5), list_screen(4),
+                                                 list_screen(1)}},
+      {"coloured text scrolled", {editor_screen(1, 0x1E), editor_screen(2, 0x1E), editor_screen(1, 0x1E)}},
+      {"blanks at line ends in several colours", {blank_runs(0), blank_runs(1), blank_runs(2), blank_runs(3)}},
+      {"a pull-down opening and closing", {editor_screen(1), with_pull_down(editor_screen(1)), editor_screen(1)}},
+      {"a full clear", {busy, blank_cells(0x07), busy, blank_cells(0x1F), blank_cells(0x70), busy}},
+  };
+  for (const Terminal& t : terminals())
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(t.name) + ": " + c.name);
+      play_alike(t, c.frames);
+    }
+  // The monochrome display erases only in the terminal's own colours.
+  for (const Terminal& t : terminals()) {
+    SCOPED_TRACE(std::string(t.name) + ": monochrome");
+    play_alike(t, {blank_runs(0), blank_runs(1), editor_screen(1), editor_screen(2), blank_cells(0x07)}, true);
+  }
+}
+
+TEST(TerminalWriterCapabilities, TheyAreUsedWhereTheySendLess) {
+  Terminal xterm = terminals()[0];
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> frames;
+    size_t at_most;
+  };
+  const Case cases[] = {
+      // One new row, the status line and the scroll itself.
+      {"scroll up by 1", {editor_screen(1), editor_screen(2)}, 120},
+      {"scroll down by 1", {editor_screen(2), editor_screen(1)}, 120},
+      {"a full clear", {every_cell(), blank_cells(0x1F)}, 20},
+      {"the first paint of an empty screen", {blank_cells(0x1F)}, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(play_alike(xterm, c.frames), c.at_most);
+  }
+  // Without the capabilities the bytes are the plain ones.
+  Terminal plain{"plain", Caps{}, 25, 80, true};
+  EXPECT_GT(play_alike(plain, {editor_screen(1), editor_screen(2)}), 1000u);
+}
+
+// Random screens with bands moved and blank runs, frame after frame.
+TEST(TerminalWriterCapabilities, RandomScreensLookAsAPlainRepaint) {
+  for (const Terminal& t : terminals()) {
+    SCOPED_TRACE(t.name);
+    std::mt19937 rng(77u);
+    std::vector<std::vector<uint8_t>> frames{blank_cells()};
+    const uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x4E, 0x8F, 0x00, 0x0F};
+    for (int step = 0; step < 60; ++step) {
+      std::vector<uint8_t> cells = frames.back();
+      int kind = static_cast<int>(rng() % 3);
+      if (kind == 0) {  // a band moved up or down
+        int top = static_cast<int>(rng() % 20), bottom = top + 1 + static_cast<int>(rng() % (24 - top));
+        int n = 1 + static_cast<int>(rng() % 4);
+        std::vector<uint8_t> old = cells;
+        for (int r = top; r <= bottom; ++r) {
+          int from = rng() % 2 ? r + n : r - n;
+          if (from >= top && from <= bottom)
+            std::memcpy(&cells[static_cast<size_t>(r * kRowBytes)], &old[static_cast<size_t>(from * kRowBytes)],
+                        kRowBytes);
+        }
+      } else if (kind == 1) {  // blank runs
+        for (int i = 0; i < 6; ++i) {
+          int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 80);
+          put_text(cells, row, col, std::string(static_cast<size_t>(rng() % 40), ' ').c_str(), attrs[rng() % 7]);
+        }
+      } else {  // text
+        for (int i = 0; i < 8; ++i) {
+          int row = static_cast<int>(rng() % 25), col = static_cast<int>(rng() % 70);
+          put_text(cells, row, col, "Words \xB3\xC4", attrs[rng() % 7]);
+        }
+      }
+      frames.push_back(cells);
+    }
+    play_alike(t, frames);
+  }
+}
+
 }  // namespace
 
 #endif  // QOR_HAVE_VTERM

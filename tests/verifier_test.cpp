@@ -514,7 +514,7 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
       {kw_descriptives, 'b', 2, 1, 0}, {kw_correlation, 'b', 3, 1, 0}, {kw_tpairs, 'b', 3, 0, 0},
       {kw_ttest, 'b', 2, 1, 0},        {kw_breakdown, 'b', 5, 0, 0},   {kw_import, 'd', 1, 0, 0},
       {kw_quickvex, 'd', 1, 0, 0},     {kw_signtest, 'n', 3, 1, 0},    {kw_kw_test, 'n', 2, 0, 0},
-      {kw_bernoulli, 'n', 3, 1, 0},    {kw_tables, 't', 2, 0, 0},      {kw_banners, 't', 4, 0, 0},
+      {kw_bernoulli, 'n', 3, 1, 10},    {kw_tables, 't', 2, 0, 0},      {kw_banners, 't', 4, 0, 0},
       {kw_ad_stem, 'y', kEscByGenerator, 0, 0},  {kw_regression, 'r', kEscByGenerator, 0, 0},
       {kw_logit, 'o', kEscByGenerator, 0, 1},    {kw_probit, 'o', kEscByGenerator, 0, 2},
       {kw_manova, 'a', kEscByGenerator, 0, 0},   {kw_lags, 'h', kEscByGenerator, 0, 0},
@@ -550,7 +550,7 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
   // The translated families, by code range.
   const struct {
     int first, last;
-  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_quickvex}, {kw_tables, kw_banners},
+  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_bernoulli}, {kw_tables, kw_banners},
                     {kw_autocorr, kw_arima},         {kw_x_rchart, kw_p_chart},  {kw_lifetable, kw_surv_reg},
                     {kw_macro, kw_verticaltimeplot}};
   for (const auto& range : translated)

@@ -133,8 +133,7 @@ struct option_list {
 int parse_slash_options(task_record& task, const option_list& list);
 
 // For a static_assert on a family's table: words, targets and flags in range.
-template <std::size_t N>
-constexpr bool option_rows_valid(const option_row (&rows)[N]) {
+constexpr bool option_rows_valid(std::span<const option_row> rows) {
   for (const option_row& row : rows) {
     if (row.keywords[0] == 0) return false;
     if (row.word < 0 || row.word > kTaskWords) return false;

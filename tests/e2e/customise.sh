@@ -2,7 +2,8 @@
 # qor_cus end to end, headless: settings set by their keys and found in
 # conf_qor; leaving without saving keeps conf_qor as it was; a user menu
 # picked in qor_cus, carried on by qor_com and shown by the main menu; the
-# machine figures against QOR_DOS_FREE; a read-only directory at the save.
+# machine figures against QOR_DOS_FREE; a full disk and a read-only
+# directory at the save.
 set -u
 build=$(cd "$1" && pwd)
 fails=0
@@ -82,6 +83,16 @@ grep -q "free expand: *0kB" screen
 check "no expanded memory" 0 $?
 grep -q "extend: *${extended}kB" screen
 check "extended memory is the available memory, at most 65,535 KB" 0 $?
+
+# A full disk at the save (no file may grow: the size limit of the shell)
+# keeps the old conf_qor; the failed write's message takes one key.
+cp before conf_qor
+printf 'ffwo\r ' > keys
+(trap '' XFSZ; ulimit -f 0; QOR_KEYS=keys QOR_SCREEN=/dev/null "$root/p/qor_cus")
+check "qor_cus ends on a full disk" 211 $?
+cmp -s before conf_qor
+check "a full disk keeps the old conf_qor" 0 $?
+check "nothing but conf_qor is left of the save" "conf_qor" "$(ls | grep -i '^conf_qor')"
 
 # A read-only directory at the save keeps the old conf_qor (where this
 # machine lets a test mount one).

@@ -52,6 +52,15 @@ struct refusal_case {
   int message, line, column;
 };
 
+// A one-line program refused at the last occurrence of `token` in it (the
+// end of the text when the token is empty).
+inline refusal_case refused_at(const char* what, const std::string& line, const std::string& token, int message) {
+  if (token.empty()) return {what, {line}, message, 2, 1};
+  const size_t at = line.rfind(token);
+  EXPECT_NE(at, std::string::npos) << what;
+  return {what, {line}, message, 1, static_cast<int>(at) + 2};
+}
+
 class translator_test : public com_test {
  protected:
   void SetUp() override {

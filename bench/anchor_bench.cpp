@@ -1,0 +1,271 @@
+// The anchor of the terminal writer: the same sequences of screens sent
+// through our writer and through ncurses (when the bench is built with it)
+// into a byte counter, for TERM=xterm-256color at 80 x 25.  The screens are
+// the real programs' own: each program runs headless on a growing prefix of
+// the keys and leaves its cells at the wait that follows them.  The cursor
+// is left hidden on both sides (the cells file does not carry it), so the
+// bytes are those of the cells alone.
+//
+// Counters: ours and ncurses are bytes summed over the counted frames of
+// the sequence (the first frame of a sequence sets the screen up and is
+// counted only in the first paints), ratio is ours / ncurses.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/term_caps.h"
+#include "platform/term_writer.h"
+
+#ifdef QOR_HAVE_NCURSESW
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+#endif
+
+namespace {
+
+constexpr int kRows = 25;
+using Cells = std::vector<uint8_t>;
+
+// ---- the screens
+
+struct work_dir {
+  std::string path;
+  work_dir() {
+    char t[] = "/tmp/qa.XXXXXX";
+    path = mkdtemp(t);
+    // A program of 240 lines for the editor, each line told apart.
+    std::string text;
+    for (int i = 0; i < 240; ++i) {
+      if (i) text += "\r\n";
+      text += "TABLES VARS = MEASUR" + std::to_string(i % 9 + 1) + " BY GENDER /PERCENT {" + std::to_string(i + 1) + "}";
+    }
+    text += '\x1a';
+    write(path + "/P.QPL", text);
+  }
+  ~work_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  static void write(const std::string& file, const std::string& bytes) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+};
+
+const work_dir& dir() {
+  static const work_dir d;
+  return d;
+}
+
+// The screen the program shows once it has taken the keys.
+Cells screen_after(const char* program, const std::string& keys) {
+  const std::string& d = dir().path;
+  work_dir::write(d + "/keys", keys);
+  std::string cells_file = d + "/cells";
+  std::remove(cells_file.c_str());
+  std::vector<std::string> env_strings = {"QOR_KEYS=" + d + "/keys", "QOR_SCREEN_CELLS=" + cells_file,
+                                          "QOR_ROWS=25", "PATH=/usr/bin:/bin"};
+  std::vector<char*> env;
+  for (auto& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::string path = std::string(QOR_BUILD_DIR) + "/" + program;
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, d.c_str());
+  pid_t pid;
+  int started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Cells cells(static_cast<size_t>(kRows * plat::kRowBytes), 0);
+  if (started != 0) return cells;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  FILE* f = std::fopen(cells_file.c_str(), "rb");
+  if (f) {
+    size_t got = std::fread(cells.data(), 1, cells.size(), f);
+    (void)got;
+    std::fclose(f);
+  }
+  return cells;
+}
+
+struct sequence {
+  const char* program;
+  std::string lead;                // keys before the first frame
+  std::vector<std::string> steps;  // a frame after each
+  bool count_first = false;        // the first frame is counted (a first paint)
+};
+
+std::string key(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+std::string times(const std::string& k, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += k;
+  return s;
+}
+const std::string kDown = key(0x50), kUp = key(0x48), kRight = key(0x4D), kLeft = key(0x4B);
+
+const std::map<std::string, sequence>& sequences() {
+  static const std::map<std::string, sequence> all = [] {
+    std::map<std::string, sequence> m;
+    for (const char* p : {"qor_com", "qor_mat", "qor_adv", "qor_cus"}) m[std::string("first_paint/") + p] = {p, "", {}, true};
+    const std::string load = "lP.QPL\r";
+    // Down at the last text row: the text moves up a line each time.
+    m["editor/scroll_one_line"] = {"qor_com", load + times(kDown, 23), std::vector<std::string>(20, kDown)};
+    // PgDn and PgUp: the text moves by a screen.
+    m["editor/page_down_up"] = {"qor_com", load, {key(0x51), key(0x51), key(0x49), key(0x49)}};
+    std::vector<std::string> typed;
+    for (char c : std::string(" ALL MEASUR1-MEASUR5")) typed.push_back(std::string(1, c));
+    m["editor/typing"] = {"qor_com", load + times(kDown, 5) + key(0x4F), typed};
+    // A pull-down opened over the editor (Esc) and closed back to it (e).
+    m["pull_down/over_the_editor"] = {"qor_com", load, {"\x1b", "e", "\x1b", "e"}};
+    // From pull-down to pull-down along the menu bar and back.
+    m["pull_down/along_the_bar"] = {"qor_com", "", {kRight, kRight, kRight, kLeft, kLeft, kLeft}};
+    // The options panel (F9) over a program's first screen, and qor_com's
+    // own options window.
+    m["options_panel/qor_mat"] = {"qor_mat", "", {key(0x43), "\x1b"}};
+    m["options_panel/qor_com_qpl_options"] = {"qor_com", times(kRight, 3), {"o", "\x1b"}};
+    return m;
+  }();
+  return all;
+}
+
+std::vector<Cells> frames_of(const sequence& s) {
+  std::vector<Cells> frames;
+  std::string keys = s.lead;
+  frames.push_back(screen_after(s.program, keys));
+  for (const std::string& step : s.steps) {
+    keys += step;
+    frames.push_back(screen_after(s.program, keys));
+  }
+  return frames;
+}
+
+// ---- our writer
+
+const plat::term::Caps& xterm_caps() {
+  static const plat::term::Caps caps = [] {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    return plat::term::load_setup(-1).caps;
+  }();
+  return caps;
+}
+
+plat::term::Frame frame_of(const Cells& cells) {
+  plat::term::Frame f;
+  f.cells = cells.data();
+  f.rows = kRows;
+  f.cursor_row = kRows;  // hidden
+  f.screen_rows = kRows;
+  f.screen_cols = plat::kCols;
+  return f;
+}
+
+size_t our_bytes(const std::vector<Cells>& frames, bool count_first) {
+  plat::term::Shown shown;
+  std::string out;
+  size_t bytes = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    out.clear();
+    plat::term::write_frame(shown, frame_of(frames[i]), xterm_caps(), out);
+    if (i > 0 || count_first) bytes += out.size();
+  }
+  return bytes;
+}
+
+// ---- ncurses drawing the same cells
+
+#ifdef QOR_HAVE_NCURSESW
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+size_t ncurses_bytes(const std::vector<Cells>& frames, bool count_first) {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LINES", "25", 1);
+  setenv("COLUMNS", "80", 1);
+  FILE* out = std::tmpfile();
+  FILE* in = std::fopen("/dev/null", "r");
+  SCREEN* screen = newterm("xterm-256color", out, in);
+  if (!screen) {
+    std::fclose(out);
+    std::fclose(in);
+    return 0;
+  }
+  set_term(screen);
+  start_color();
+  curs_set(0);
+  idlok(stdscr, TRUE);  // ncurses at its best: hardware scrolling allowed
+  leaveok(stdscr, TRUE);
+  // One pair per attribute byte: the same colours as our writer's.
+  for (int a = 0; a < 256; ++a) {
+    int fg = kAnsiOf[a & 7] + (a & 8 ? 8 : 0), bg = kAnsiOf[a >> 4 & 7] + (a & 0x80 ? 8 : 0);
+    init_extended_pair(a + 1, fg, bg);
+  }
+  refresh();
+  std::fflush(out);
+  size_t bytes = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < plat::kCols; ++c) {
+        const uint8_t* cell = &frames[i][static_cast<size_t>(r * plat::kRowBytes + c * 2)];
+        const char* glyph = plat::cp437_utf8(cell[0]);
+        wchar_t w[2] = {0, 0};
+        std::mbtowc(nullptr, nullptr, 0);
+        if (std::mbtowc(&w[0], glyph, std::strlen(glyph)) <= 0) w[0] = L'?';
+        cchar_t cc;
+        int pair = cell[1] + 1;
+        setcchar(&cc, w, A_NORMAL, 0, &pair);
+        mvadd_wch(r, c, &cc);
+      }
+    }
+    long before = std::ftell(out);
+    refresh();
+    std::fflush(out);
+    long after = std::ftell(out);
+    if (i > 0 || count_first) bytes += static_cast<size_t>(after - before);
+  }
+  endwin();
+  delscreen(screen);
+  std::fclose(out);
+  std::fclose(in);
+  return bytes;
+}
+#endif
+
+void anchor(benchmark::State& state, const std::string& name) {
+  const sequence& s = sequences().at(name);
+  static std::map<std::string, std::vector<Cells>> cache;
+  if (!cache.count(name)) cache[name] = frames_of(s);
+  const std::vector<Cells>& frames = cache[name];
+  size_t ours = 0;
+  for (auto _ : state) ours = our_bytes(frames, s.count_first);
+  state.counters["ours"] = static_cast<double>(ours);
+#ifdef QOR_HAVE_NCURSESW
+  static std::map<std::string, size_t> theirs_cache;
+  if (!theirs_cache.count(name)) theirs_cache[name] = ncurses_bytes(frames, s.count_first);
+  size_t theirs = theirs_cache[name];
+  state.counters["ncurses"] = static_cast<double>(theirs);
+  state.counters["ratio"] = theirs ? static_cast<double>(ours) / static_cast<double>(theirs) : 0.0;
+#endif
+}
+
+const bool registered = [] {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  for (const auto& [name, s] : sequences())
+    benchmark::RegisterBenchmark(("anchor/" + name).c_str(), [name](benchmark::State& st) { anchor(st, name); });
+  return true;
+}();
+
+}  // namespace
