@@ -482,6 +482,12 @@ bool file_is_regular(int16_t handle) {
 
 bool file_is_printer(int16_t handle) { return is_printer_handle(handle); }
 
+bool file_writable(const std::string& name) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  return !path.empty() && err == 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   int err = 0;
   std::string pa = resolve_name(a, false, err);
