@@ -229,8 +229,11 @@ int16_t file_open(const std::string& name, int& error) {
   // one on a read-only file system) is opened for reading, and a write on
   // that handle is then refused as access denied.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    // Not blocking: a FIFO opened only for reading would wait for a writer.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, 0);
+  }
   if (fd < 0) {
     error = map_errno(errno, path);
     return -1;
