@@ -432,3 +432,15 @@ TEST_F(AdvisorScreen, MacrosAreSavedAndListedInThePackageDirectory) {
   EXPECT_FALSE(here);
   EXPECT_TRUE(package);
 }
+
+TEST_F(AdvisorScreen, WithoutALongModeF5StaysAt25LinesAndTheIndexStartsAgain) {
+  plat::init_headless(0);
+  const std::string kF3 = ext(0x3D);
+  EXPECT_EQ(run_qor_adv(kF3 + kDown + kEsc + kF5), -1);
+  EXPECT_EQ(plat::display_rows(), 25);
+  EXPECT_EQ(adv_state.history_height, 11);
+  EXPECT_EQ(adv_state.index_current, 0) << "the toggle starts the index again";
+  EXPECT_EQ(screen_row(13).substr(34, 10), " QUESTION ");
+  EXPECT_EQ(screen_row(25), kAdvStatusLines[0]);
+  EXPECT_EQ(screen_row(14).substr(2, 20), "What do you compare?");
+}
