@@ -271,6 +271,22 @@ TEST_F(MatrixEditor, ARawMatrixBecomesTheSameMatrix) {
   EXPECT_TRUE(shown_at_a_wait("Enter RAW MATRIX file name"));
 }
 
+TEST_F(MatrixEditor, TheVariableListOfAnAcceptedRawMatrixZoomsIntoTheReview) {
+  write_data_file("RAW.QOR",
+                  "kind raw\nheader \"Labels\"\nvar SEX \"Sex of the respondent\"\nvar AGE\n"
+                  "label 1 1 \"male\"\nlabel 1 2 \"female\"\ncase 0.5 0\ncase 1 2\ncase 3 4\n");
+  // F9 opens the options panel, F10 its variable list; Enter shows the long
+  // labels, Enter again the values of the variable under the cursor.
+  const std::string kF9 = "\0\x43"s, kF10 = "\0\x44"s;
+  int status = run("c" + kDown + " " + "fRAW.QOR\r" + kF9 + kF10 + kEnter + kEnter + kDown + kEnter + kEsc + kEsc +
+                   kEsc + kEsc + kEsc);
+  EXPECT_TRUE(status == 211 || status == -1);
+  EXPECT_TRUE(shown_at_a_wait("Variable number   1: SEX      = Sex of the respondent"));
+  EXPECT_TRUE(shown_at_a_wait(" V  1: SEX      values "));
+  EXPECT_TRUE(shown_at_a_wait("    1.000   male      "));
+  EXPECT_TRUE(shown_at_a_wait("     .500             "));
+}
+
 TEST_F(MatrixEditor, RawRowsAreReadWhateverTheWeightAndSelection) {
   write_data_file("RAW.QOR",
                   "kind raw\nheader \"Raw\"\nvar A\nvar B\nvar C\n"
@@ -434,6 +450,7 @@ TEST_F(MatrixEditor, AFullDiskDuringASaveLeavesTheOldFile) {
 
 TEST_F(MatrixEditor, EveryWayOutRestoresTheDataFileNameAndJobHeader) {
   auto package = [] {
+    shared_state.data_file_state = 2;
     set_field(shared_state.data_file_name, 40, "PACKAGE.QOR");
     set_field(shared_state.job_header, 79, "The package's own header");
   };
@@ -446,12 +463,15 @@ TEST_F(MatrixEditor, EveryWayOutRestoresTheDataFileNameAndJobHeader) {
       {"Esc after a save", saved + kEsc, 28},
       {"interrupt at the main menu", saved + kBreak + "y", 0},
       {"interrupt in the names screen", "c\r50\r3\r" + kBreak + "y", 0},
+      {"Esc with a raw matrix accepted", "c" + kDown + " " + "fRAW.QOR\r" + kEsc + kEsc, 28},
   };
+  write_data_file("RAW.QOR", fixture_text("raw_matrix"));
   for (const auto& w : ways) {
     EXPECT_EQ(run(w.keys, package), 211) << w.what;
     EXPECT_EQ(conf_record(1).substr(0, 24), "The package's own header") << w.what;
     EXPECT_EQ(conf_record(3).substr(0, 12), "PACKAGE.QOR ") << w.what;
     EXPECT_EQ(std::stoi(conf_record(5).substr(60, 5)), w.exit_value) << w.what;
+    EXPECT_EQ(conf_record(5).substr(10, 5), "    2") << w.what << ": the data-file state";
   }
   // A system error ends the program the same way: the editor runs until its
   // keys run out, with another name in the field, and then the error stops it.
