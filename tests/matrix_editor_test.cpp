@@ -260,15 +260,30 @@ TEST_F(MatrixEditor, TheMenusAndTheCreateBoxOptionRows) {
 // ---------------------------------------------------------------- raw matrices
 
 TEST_F(MatrixEditor, ARawMatrixBecomesTheSameMatrix) {
-  write_data_file("RAW.QOR",
-                  "kind raw\nheader \"Raw three\"\nvar VAR001\nvar VAR002\nvar VAR003\n"
-                  "case 0.5 0 0\ncase 0.25 -0.125 0\ncase 1 2 3\ncase 2 3 4\n");
-  std::string keys = "c" + kDown + " " + "f" + "RAW.QOR\r" + kEnter + "50\r" + "y" + "y" + "FROMRAW.QOR\r" + kEnter +
-                     " " + kEsc;
+  // The same raw matrix with 4-byte and with 8-byte values, which narrow.
+  for (const char* bytes : {"4", "8"}) {
+    write_data_file("RAW.QOR", std::string("kind raw\nheader \"Raw three\"\nbytes ") + bytes +
+                                   "\nvar VAR001\nvar VAR002\nvar VAR003\n"
+                                   "case 0.5 0 0\ncase 0.25 -0.125 0\ncase 1 2 3\ncase 2 3 4\n");
+    std::remove("FROMRAW.QOR");
+    reset_matrix_editor();
+    std::string keys = "c" + kDown + " " + "f" + "RAW.QOR\r" + kEnter + "50\r" + "y" + "y" + "FROMRAW.QOR\r" +
+                       kEnter + " " + kEsc;
+    EXPECT_EQ(run(keys), 211) << bytes;
+    EXPECT_EQ(read_file("FROMRAW.QOR"), data_file_bytes(correlations_file(1, "Raw three"))) << bytes;
+    EXPECT_TRUE(shown_at_a_wait("header of RAW MTRX file: RAW.QOR"));
+    EXPECT_TRUE(shown_at_a_wait("Enter RAW MATRIX file name"));
+  }
+}
+
+TEST_F(MatrixEditor, RawSimilaritiesAreSavedWithoutARangeCheck) {
+  write_data_file("RAW.QOR", "kind raw\nheader \"Sim\"\nvar A\nvar B\ncase 1.5 0\ncase 7 8\ncase -2 0\n");
+  std::string keys = "c"s + " " + kDown + " " + "f" + "RAW.QOR\r" + kEnter + "y" + "S.QOR\r" + kEnter + " " + kEsc;
   EXPECT_EQ(run(keys), 211);
-  EXPECT_EQ(read_file("FROMRAW.QOR"), data_file_bytes(correlations_file(1, "Raw three")));
-  EXPECT_TRUE(shown_at_a_wait("header of RAW MTRX file: RAW.QOR"));
-  EXPECT_TRUE(shown_at_a_wait("Enter RAW MATRIX file name"));
+  EXPECT_EQ(read_file("S.QOR"), data_file_bytes("kind matrix\nheader \"Sim\"\nmatrixkind 3\nvar A\nvar B\n"
+                                                "mean 7 8\nrow -2\nrow 1.5 0\n"));
+  EXPECT_FALSE(shown_at_a_wait("out of range"));
+  EXPECT_FALSE(shown_at_a_wait("Enter number of cases:"));
 }
 
 TEST_F(MatrixEditor, TheVariableListOfAnAcceptedRawMatrixZoomsIntoTheReview) {
