@@ -47,5 +47,12 @@ for program in "$here"/data/samples/*.QPL; do
   [ -e "$work/$(basename "$program")" ] || cp "$program" "$work/"
 done
 
+# Without lp the printer goes to a file, so printing works rather than ask
+# whether the printer is ready for ever.
+if [ -z "${QOR_PRINTER:-}" ] && ! command -v lp >/dev/null 2>&1; then
+  export QOR_PRINTER=$work/printer.txt
+  echo "No lp command here: printed output goes to $QOR_PRINTER."
+fi
+
 cd "$work"
 exec "$pkg/${1:-qor}"

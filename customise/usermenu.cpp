@@ -49,8 +49,6 @@ picker_menu build_menu() {
   }
   picker_menu m;
   m.descriptor = make_menu_descriptor(kFirstRow, 1, columns);
-  int rows = 0, cols = 0;
-  m.grid = make_menu_grid(m.descriptor, rows, cols);
   m.grid.assign(kPerColumn * 2, 0);
   for (int k = 1; k <= kPickerPrograms; ++k) m.grid[static_cast<size_t>(k - 1)] = static_cast<uint8_t>(k);
   return m;

@@ -83,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   reset_executor();
+  // Bit 4: the modules' output starts on the printer, so the print requests
+  // and plot keys of the generators are typed too.
+  if (mode & 0x10) executor_settings.output_state = 3;
   const int r = verify_text();
   if (r < 0 || r >= kVerifyMessageCount || r != last_verify.message) __builtin_trap();
   if (r != 0 && task_table.task_count != 0) __builtin_trap();

@@ -286,7 +286,11 @@ void macro_toggle_recording() {
     // Created afresh, so that a saved macro holds only this recording's
     // bytes even when an older, longer "qorterm.mac" was left behind.
     unit_create(kMacroUnit, macro_state.file_name);
-    if (unit_table.handle[kMacroUnit] <= 0) unit_open(kMacroUnit, macro_state.file_name);
+    if (unit_table.handle[kMacroUnit] <= 0) {
+      // An existing file that may only be read takes no recording.
+      unit_open(kMacroUnit, macro_state.file_name);
+      if (unit_table.handle[kMacroUnit] > 0 && !plat::file_writable(name)) unit_close(kMacroUnit);
+    }
     opened = unit_table.handle[kMacroUnit] > 0;
   }
   last_dos_error = 0;

@@ -147,20 +147,22 @@ void get_value(uint8_t* dest, const uint8_t* buffer, int k) {
   std::memcpy(dest, buffer + (k - 1) * w, static_cast<size_t>(w));
 }
 
-uint32_t case_value4(const uint8_t* buffer, int v) {
-  const int w = value_width();
-  uint8_t* scratch = data_file_layout.value_scratch;
-  get_value(scratch, buffer + kCaseBufferFront, v);
-  if (w == 4) return get_le32u(scratch);
-  uint32_t low = get_le32u(scratch), high = get_le32u(scratch + 4);
-  int32_t code = -static_cast<int32_t>(low);
-  if (high == 0xFFFFFFFFu && code >= 1 && code <= kMaxSpecialCode) return make_special4(code);
+uint32_t narrow_real8(const uint8_t* bytes8) {
+  uint32_t low = get_le32u(bytes8), high = get_le32u(bytes8 + 4);
+  const int64_t code = -int64_t{static_cast<int32_t>(low)};
+  if (high == 0xFFFFFFFFu && code >= 1 && code <= kMaxSpecialCode) return make_special4(static_cast<int>(code));
   double d;
-  std::memcpy(&d, scratch, 8);
+  std::memcpy(&d, bytes8, 8);
   float f = static_cast<float>(d);
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
   return bits;
+}
+
+uint32_t case_value4(const uint8_t* buffer, int v) {
+  uint8_t* scratch = data_file_layout.value_scratch;
+  get_value(scratch, buffer + kCaseBufferFront, v);
+  return value_width() == 4 ? get_le32u(scratch) : narrow_real8(scratch);
 }
 
 int16_t read_case(int32_t case_number, uint8_t* buffer) {

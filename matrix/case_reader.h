@@ -62,6 +62,9 @@ constexpr int16_t kSelectionConstantBase = 1000;
 int16_t read_case(int32_t case_number, uint8_t* buffer);
 // Copies w bytes from buffer + (k - 1) w.
 void get_value(uint8_t* dest, const uint8_t* buffer, int k);
+// The 8 bytes of an 8-byte real narrowed to a 4-byte real's bits; a
+// special code keeps its code.
+uint32_t narrow_real8(const uint8_t* bytes8);
 // Value v (1-based) of a case buffer, narrowed to a 4-byte real's bits
 // (special codes kept).
 uint32_t case_value4(const uint8_t* buffer, int v);

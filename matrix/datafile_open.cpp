@@ -12,6 +12,7 @@
 #include "library/paths.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/varlist.h"
 #include "library/windows.h"
 
 namespace qor {
@@ -225,6 +226,11 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
       mark_nonempty();
     }
     unit_table.first_case_offset[unit] = first_case;
+    // The variable list finds the long labels of this file (area A) here.
+    long_label_source = long_label_source_record{};
+    long_label_source.present = data_file_layout.area_a_present;
+    long_label_source.start = data_file_layout.sections_end;
+    long_label_source.size = data_file_layout.area_a_size;
     // The number fields find the value labels of this file through here:
     // the counts (section 6), the offsets (section 7), the entries (area B).
     value_label_source = value_label_source_record{};

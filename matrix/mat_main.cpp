@@ -45,17 +45,23 @@ enum raw_file_state : int {
 struct editor_state {
   int16_t type = type_correlations;
   int16_t source = source_keyboard;
-  int raw_state = raw_keyboard;
   bool create = false;
+  int16_t package_data_file_state = 1;
 };
 editor_state g;
+
+// The raw matrix file's state is the shared data-file state, which tells
+// the library's variable list and quick view that the named file is open.
+int16_t& raw_state() { return shared_state.data_file_state; }
 
 const char* const kTypeTexts[] = {" Dissimilarities ", " Similarities ", " Correlations "};
 const char* const kSourceTexts[] = {" QOR RAW MATRIX file ", " Keyboard "};
 
-// The package's data-file name and job header, which the editor uses as
-// its own fields, go back as they were at start on every way out.
+// The package's data-file name, its state and the job header, which the
+// editor uses as its own fields, go back as they were at start on every way
+// out.
 void restore_package_settings() {
+  shared_state.data_file_state = g.package_data_file_state;
   std::memcpy(shared_state.data_file_name, shared_state.work_file_name, sizeof shared_state.data_file_name);
   std::memcpy(shared_state.job_header, shared_state.job_header_saved, sizeof shared_state.job_header);
 }
@@ -72,7 +78,7 @@ void prepare_main_menu() {
   set_fkey_mask(kMainMenuMask);
   g.source = source_keyboard;
   g.type = type_correlations;
-  g.raw_state = raw_keyboard;
+  raw_state() = raw_keyboard;
   unit_close(3);
   unit_close(5);
   reset_windows();
@@ -205,9 +211,9 @@ void raw_file_name_entry() {
       return;
     }
     if (check_file_name(name)) continue;
-    g.raw_state = raw_named;
+    raw_state() = raw_named;
     if (!open_raw_matrix()) continue;
-    g.raw_state = raw_accepted;
+    raw_state() = raw_accepted;
     return;
   }
 }
@@ -225,12 +231,12 @@ bool draw_create_box(int16_t current, const std::vector<uint8_t>& descriptor, co
   show_option_row(2, g.source, kSourceTexts);
   blank_at(9, 24, kDataNameMax);
   if (g.source == source_raw) {
-    if (g.raw_state == raw_accepted) colour_active_text();
+    if (raw_state() == raw_accepted) colour_active_text();
     put_text_at(9, 24, kDataNameMax, shared_state.data_file_name);
     colour_normal();
   }
   bool ready = g.source == source_keyboard;
-  if (g.source == source_raw && g.raw_state == raw_accepted) ready = raw_matrix_size_check() == 0;
+  if (g.source == source_raw && raw_state() == raw_accepted) ready = raw_matrix_size_check() == 0;
   show_choice_row(12, 5, 18, ready ? 1 : 2, 17, "<cr> - execute   ", 17, "define DATA FILE ", 0, "");
   draw_subwindow(22, 6);
   return ready;
@@ -257,7 +263,7 @@ void run_create() {
       } else {
         int16_t before = g.source;
         cycle_option(g.source, 2, key);
-        if (g.source != before) g.raw_state = g.source == source_raw ? raw_to_be_named : raw_keyboard;
+        if (g.source != before) raw_state() = g.source == source_raw ? raw_to_be_named : raw_keyboard;
       }
       continue;
     }
@@ -332,6 +338,7 @@ void matrix_main() {
   // The package's settings that the editor's fields overwrite.
   std::memcpy(shared_state.job_header_saved, shared_state.job_header, sizeof shared_state.job_header);
   std::memcpy(shared_state.work_file_name, shared_state.data_file_name, sizeof shared_state.work_file_name);
+  g.package_data_file_state = shared_state.data_file_state;
   termination_hook = restore_package_settings;
   for (;;) {
     prepare_main_menu();

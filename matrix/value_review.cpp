@@ -77,16 +77,7 @@ int value_width() { return data_file_layout.bytes_per_value == 8 ? 8 : 4; }
 // value scratch field; 8-byte special codes keep their code.
 uint32_t narrow_scratch(int w) {
   const uint8_t* s = data_file_layout.value_scratch;
-  if (w == 4) return get_le32u(s);
-  uint32_t low = get_le32u(s), high = get_le32u(s + 4);
-  int32_t code = -static_cast<int32_t>(low);
-  if (high == 0xFFFFFFFFu && code >= 1 && code <= kMaxSpecialCode) return make_special4(code);
-  double d;
-  std::memcpy(&d, s, 8);
-  float f = static_cast<float>(d);
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  return bits;
+  return w == 4 ? get_le32u(s) : narrow_real8(s);
 }
 
 struct label_entry_view {

@@ -229,8 +229,11 @@ int16_t file_open(const std::string& name, int& error) {
   // one on a read-only file system) is opened for reading, and a write on
   // that handle is then refused as access denied.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    // Not blocking: a FIFO opened only for reading would wait for a writer.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, 0);
+  }
   if (fd < 0) {
     error = map_errno(errno, path);
     return -1;
@@ -481,6 +484,12 @@ bool file_is_regular(int16_t handle) {
 }
 
 bool file_is_printer(int16_t handle) { return is_printer_handle(handle); }
+
+bool file_writable(const std::string& name) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  return !path.empty() && err == 0 && ::access(path.c_str(), W_OK) == 0;
+}
 
 bool same_file(const std::string& a, const std::string& b) {
   int err = 0;

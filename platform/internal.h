@@ -37,10 +37,9 @@ bool mouse_changed_since_wait();  // terminal: a report came since the last look
 // in a file.
 std::vector<uint16_t> take_untyped_keys();
 void set_untyped_keys(const std::vector<uint16_t>& keys);
-// exclusive: creates a new file of mode 0600 and fails when the name exists
-// (as a file or a symbolic link) rather than follow or replace it.
-bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys, bool exclusive = false);
-bool read_key_file(const std::string& path, std::vector<uint16_t>& keys);
+// Creates a new file of mode 0600; fails when the name exists (as a file or
+// a symbolic link) rather than follow or replace it.
+bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys);
 // A key file must be a regular file of at most kMaxKeyFileBytes; no_follow
 // refuses a symbolic link.
 constexpr long kMaxKeyFileBytes = 64L << 20;

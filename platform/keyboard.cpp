@@ -68,7 +68,8 @@ void poll_terminal() {
 }  // namespace
 
 key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& keys, bool no_follow) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
+  // Without O_NONBLOCK a FIFO under the name would hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
   if (fd < 0) return key_file_status::unreadable;
   // Only a regular file of bounded size: a device or a pipe that never ends
   // (/dev/zero) would fill the memory with keys.
@@ -85,6 +86,7 @@ key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& ke
     ::close(fd);
     return key_file_status::too_large;
   }
+  ::fcntl(fd, F_SETFL, 0);
   std::vector<uint8_t> bytes;
   uint8_t block[4096];
   for (;;) {
@@ -113,11 +115,7 @@ key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& ke
   return key_file_status::ok;
 }
 
-bool read_key_file(const std::string& path, std::vector<uint16_t>& keys) {
-  return load_key_file(path, keys, false) == key_file_status::ok;
-}
-
-bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys, bool exclusive) {
+bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) {
   std::string bytes;
   for (uint16_t w : keys) {
     auto low = static_cast<char>(w & 0xFF);
@@ -128,10 +126,9 @@ bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys, 
       bytes += static_cast<char>(w >> 8);
     }
   }
-  // exclusive: a new file only, never one already there nor the target of a
-  // symbolic link, readable by the user alone.
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
-  int fd = ::open(path.c_str(), flags, exclusive ? 0600 : 0666);
+  // A new file only, never one already there nor the target of a symbolic
+  // link, readable by the user alone.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -155,7 +152,7 @@ void write_keys_left() {
   std::string path = getenv_string("QOR_KEYS_LEFT");
   if (path.empty() || !headless()) return;
   std::vector<uint16_t> keys(g_typed.begin(), g_typed.end());
-  write_key_file(path, keys, true);
+  write_key_file(path, keys);
 }
 
 void drain_signal_keys() {

@@ -190,6 +190,9 @@ int64_t file_size(int16_t handle);
 bool file_is_regular(int16_t handle);
 // True when the open handle is the printer device.
 bool file_is_printer(int16_t handle);
+// True when the DOS name is an existing file that the user may write: one
+// opened without that right is read-only (DOS's read-only attribute).
+bool file_writable(const std::string& name);
 
 // True when both DOS names open the same file (the same device and inode),
 // whatever their spelling; false when either does not exist.

@@ -101,7 +101,7 @@ struct key_handover {
     keys = dir + "/keys";
     left = dir + "/left";
     ours = take_untyped_keys();
-    if (!write_key_file(keys, ours, true)) {
+    if (!write_key_file(keys, ours)) {
       set_untyped_keys(ours);
       remove();
       return;

@@ -179,7 +179,6 @@ void apply_pending_reports() {
   }
 }
 
-
 // Reads what the terminal has sent without waiting, and decodes the whole
 // keys and reports in it; an unfinished tail waits for read_key.
 void take_ready_input() {

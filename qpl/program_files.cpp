@@ -64,7 +64,10 @@ std::string program_file_bytes() {
 int write_program_file(const char* name) {
   std::string target(name, strnlen(name, kNameField));
   std::string fresh = target + kNewFileSuffix;
-  if (target.empty() || (file_exists(target.c_str()) && !file_can_open(target.c_str()))) {
+  // A program file that cannot be opened, or only for reading (read-only),
+  // is not written over.
+  if (target.empty() || (file_exists(target.c_str()) &&
+                         (!file_can_open(target.c_str()) || !plat::file_writable(target)))) {
     show_message(msg_cannot_create);
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "qpl/keywords.h"
+#include "qpl/tasks/adhoc.h"
 #include "qpl/tasks/basic.h"
 #include "qpl/tasks/datamgmt.h"
 #include "qpl/tasks/graphs.h"
@@ -100,11 +101,11 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_tables, parse_tables, keys_tables, 't', 2, 0, 0},
     {kw_banners, parse_banners, keys_banners, 't', 4, 0, 0},
     // ad-hoc graphs: the generator counts the Esc keys from here to MDSCALING
-    {kw_ad_histogram, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
-    {kw_ad_scatterplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
-    {kw_ad_sequenceplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
-    {kw_ad_boxplot, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
-    {kw_ad_stem, nullptr, nullptr, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_histogram, parse_ad_histogram, keys_ad_histogram, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_scatterplot, parse_ad_scatterplot, keys_ad_scatterplot, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_sequenceplot, parse_ad_sequenceplot, keys_ad_sequenceplot, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_boxplot, parse_ad_boxplot, keys_ad_boxplot, 'y', kEscByGenerator, 0, 0},
+    {kw_ad_stem, parse_ad_sequenceplot, keys_ad_stem, 'y', kEscByGenerator, 0, 0},
     // regression and estimation, multivariate methods, time series, quality control,
     // survival analysis
     {kw_regression, nullptr, nullptr, 'r', kEscByGenerator, 0, 0},

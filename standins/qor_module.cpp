@@ -2,15 +2,21 @@
 // played end to end.  One program serves every module: the main menu passes
 // the module's letter as the one argument.  It carries the module side of
 // the library, so its start-up reopens a playing stream and takes the task
-// header record; it shows what it was given (the module, the job header, the
-// report style, every key it receives).  F1 asks for a data file; one that
-// cannot be opened sounds the error tone, which during a QPL run reports the
-// failure back to the command language.  It cannot know how deep a real
-// module's menus go, so it leaves at an Esc that the stream does not follow
-// with another Esc.
+// header record; it shows what it was given (the module, the data file, the
+// task header record's settings, the job header and report style, every key
+// it receives in the notation of the macro files).  On a terminal it paces
+// the keys so that a person can follow a run: QOR_MODULE_PACE milliseconds a
+// key (default 33; 0 none), and its last screen stays half a second; headless
+// it never waits.  F1 asks for a data file; one that cannot be opened sounds
+// the error tone, which during a QPL run reports the failure back to the
+// command language.  It cannot know how deep a real module's menus go, so it
+// leaves at an Esc that the stream does not follow with another Esc.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "library/dos.h"
 #include "library/keys.h"
@@ -24,6 +30,7 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
+#include "standins/key_notation.h"
 #include "standins/modules.h"
 
 namespace {
@@ -32,32 +39,77 @@ using namespace qor;
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
 
-// How a received key is shown in the key log.
-struct key_name {
-  int code;  // a character, or 0x100 + the scan code of an extended key
-  const char* name;
-};
+// A received key: a character, or kExtended + the scan code.
 constexpr int kExtended = 0x100;
-const key_name kKeyNames[] = {
-    {13, "<Enter>"},      {27, "<Esc>"},         {8, "<BkSp>"},         {9, "<Tab>"},
-    {32, "<Space>"},      {kExtended + 0x3B, "<F1>"}, {kExtended + 0x3C, "<F2>"}, {kExtended + 0x3D, "<F3>"},
-    {kExtended + 0x3E, "<F4>"}, {kExtended + 0x3F, "<F5>"}, {kExtended + 0x40, "<F6>"}, {kExtended + 0x41, "<F7>"},
-    {kExtended + 0x42, "<F8>"}, {kExtended + 0x43, "<F9>"}, {kExtended + 0x44, "<F10>"}, {kExtended + 0x19, "<Alt+P>"},
-    {kExtended + 0x21, "<Alt+F>"}, {kExtended + 0x47, "<Home>"}, {kExtended + 0x48, "<Up>"}, {kExtended + 0x49, "<PgUp>"},
-    {kExtended + 0x4B, "<Left>"}, {kExtended + 0x4D, "<Right>"}, {kExtended + 0x4F, "<End>"}, {kExtended + 0x50, "<Down>"},
-    {kExtended + 0x51, "<PgDn>"}, {kExtended + 0x52, "<Ins>"}, {kExtended + 0x53, "<Del>"},
-};
 constexpr int kScanF1 = 0x3B;
 
 const char* const kStyleNames[] = {"", "BRIEF", "", "", "LONG"};
 
 // Screen rows.
-constexpr int kHeaderRow = 3, kStyleRow = 5, kRunRow = 6, kDataRow = 7, kLogTitleRow = 9, kLogFirstRow = 10;
+constexpr int kHeaderRow = 3, kStyleRow = 5, kRunRow = 6, kDataRow = 7, kRecordRow = 8, kLogTitleRow = 11,
+              kLogFirstRow = 12;
+
+// Pacing on a terminal: milliseconds a key, and how long the last screen
+// stays before the module ends.
+constexpr int kDefaultPaceMs = 33;
+constexpr int kLastScreenMs = 500;
+
+// The largest header a task header record carries (the record: FFh,
+// n = m + 2, the style, m, then the m bytes of the header).
+constexpr int kHeaderRecordMax = 40;
 
 const standin::module_entry kUnknownModule = {'?', 0, "QOR_???", "unknown ", "Unknown module"};
 const standin::module_entry* g_module = &kUnknownModule;
 
 int g_log_row = kLogFirstRow, g_log_column = 2;
+int g_pace_ms = 0;  // 0: no pacing (headless, or QOR_MODULE_PACE=0)
+
+// The task header record the start-up took from the stream, if any.
+struct header_record {
+  bool taken = false;
+  int style = 0;
+  std::string header;
+};
+header_record g_record;
+
+int pace_from_environment() {
+  if (plat::headless()) return 0;
+  const char* v = std::getenv("QOR_MODULE_PACE");
+  if (!v || !*v) return kDefaultPaceMs;
+  char* end = nullptr;
+  long ms = std::strtol(v, &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 10000) return kDefaultPaceMs;
+  return static_cast<int>(ms);
+}
+
+// Lets the person watching see the screen as it stands for ms.
+void hold(int ms) {
+  if (g_pace_ms == 0 || ms <= 0) return;
+  plat::present();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The start-up moved the stream past a task header record when one stood
+// at the module's first position: it ends just where the stream now is.
+header_record find_taken_record() {
+  header_record r;
+  if (!macro_state.playing || (shared_state.qpl_run_state & 1) == 0) return r;
+  const int16_t handle = unit_table.handle[kMacroUnit];
+  const int32_t at = unit_table.position[kMacroUnit];
+  for (int m = 0; m <= kHeaderRecordMax; ++m) {
+    const int32_t start = at - (m + 4);
+    if (start < 0) break;
+    uint8_t head[4 + kHeaderRecordMax];
+    if (seek_and_read(handle, head, start, m + 4) != 0) continue;
+    if (head[0] != 0xFF || head[1] != m + 2 || head[3] != m) continue;
+    r.taken = true;
+    r.style = head[2];
+    r.header.assign(reinterpret_cast<const char*>(head + 4), static_cast<size_t>(m));
+    break;
+  }
+  last_dos_error = 0;
+  return r;
+}
 
 void put_line(int row, int column, const std::string& text) {
   put_text_at(row, column, static_cast<int>(text.size() > 79 ? 79 : text.size()), text.c_str());
@@ -81,25 +133,16 @@ void log_key(const std::string& text) {
   g_log_column += width;
 }
 
-std::string key_text(int code) {
-  for (const key_name& k : kKeyNames)
-    if (k.code == code) return k.name;
-  if (code >= kExtended) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "<0,%02Xh>", code - kExtended);
-    return hex;
-  }
-  return std::string(1, static_cast<char>(code));
-}
-
-// One key from the key reader, logged: a character, or kExtended + scan.
+// One key from the key reader, logged and, on a terminal, held for the
+// pace: a character, or kExtended + scan.
 int next_key() {
   for (;;) {
     int16_t key = 0;
     int kind = get_key_code(key);
     if (kind != 1 && key == kConsumedKey) continue;
     int code = kind == 1 ? kExtended + (key & 0xFF) : key & 0xFF;
-    log_key(key_text(code));
+    log_key(standin::key_notation(kind == 1, static_cast<uint8_t>(key & 0xFF)) + " ");
+    hold(g_pace_ms);
     return code;
   }
 }
@@ -137,6 +180,15 @@ void show_given() {
     std::snprintf(line, sizeof line, "%s", run ? "QPL run under way, no stream playing" : "No QPL run");
   put_line(kRunRow, 2, line);
   put_line(kDataRow, 2, "Data file: " + name_to_asciiz(shared_state.data_file_name));
+  if (g_record.taken) {
+    // A 0 style or an empty header keeps the setting the module had.
+    put_line(kRecordRow, 2,
+             "Task header record: report style " +
+                 (g_record.style == 0 ? std::string("kept") : std::to_string(g_record.style)));
+    put_line(kRecordRow + 1, 4, g_record.header.empty() ? "job header kept" : "job header \"" + g_record.header + "\"");
+  } else {
+    put_line(kRecordRow, 2, "Task header record: none in the stream");
+  }
   put_line(kLogTitleRow, 2, "Keys received:");
   colour_active_keys_inverse();
   put_line(screen_rows(), 1, std::string(80, ' '));
@@ -180,6 +232,7 @@ void ask_data_file() {
   }
   last_dos_error = 0;
   put_line(kDataRow, 2, "Data file: " + file + " cannot be opened");
+  hold(kLastScreenMs);  // during a QPL run the module ends with the tone
   // The error tone marks the error; during a QPL run the message's wait
   // reports it to the command language and the module ends there.
   beep_times(1);
@@ -216,7 +269,9 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     if (const standin::module_entry* m = standin::module_for_letter(argv[1][0])) g_module = m;
   }
+  g_pace_ms = pace_from_environment();
   module_start();
+  g_record = find_taken_record();
   show_given();
   for (;;) {
     int code = next_key();
@@ -226,5 +281,6 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  hold(kLastScreenMs);
   terminate_program(program_code);
 }

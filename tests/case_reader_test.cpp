@@ -3,12 +3,14 @@
 // which cases take part, and reads that fail.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "library/bytes.h"
 #include "library/dos.h"
 #include "library/numbers.h"
 #include "library/screen.h"
@@ -316,4 +318,39 @@ TEST_F(CaseReader, ABreakKeyConfirmedStopsTheRead) {
   plat::key_push(0x0000);
   script_keys("n");
   EXPECT_EQ(read_case(1, buffer), case_taken);
+}
+
+TEST_F(CaseReader, EightByteRealsNarrowKeepingTheirSpecialCodes) {
+  auto bytes_of = [](uint32_t low, uint32_t high) {
+    std::array<uint8_t, 8> b{};
+    put_le32(b.data(), static_cast<int32_t>(low));
+    put_le32(b.data() + 4, static_cast<int32_t>(high));
+    return b;
+  };
+  auto of_double = [](double d) {
+    std::array<uint8_t, 8> b{};
+    std::memcpy(b.data(), &d, 8);
+    return b;
+  };
+  struct {
+    std::array<uint8_t, 8> bytes;
+    uint32_t narrowed;
+  } cases[] = {
+      {of_double(2.5), std::bit_cast<uint32_t>(2.5f)},
+      {of_double(-0.125), std::bit_cast<uint32_t>(-0.125f)},
+      {bytes_of(0xFFFFFFFFu, 0xFFFFFFFFu), make_special4(1)},
+      {bytes_of(static_cast<uint32_t>(-999), 0xFFFFFFFFu), make_special4(999)},
+      // Not special codes: the lowest int32 (whose negation does not fit),
+      // and a code past 999; they narrow as the unordered reals they are.
+      {bytes_of(0x80000000u, 0xFFFFFFFFu), 0},
+      {bytes_of(static_cast<uint32_t>(-1000), 0xFFFFFFFFu), 0},
+  };
+  for (const auto& c : cases) {
+    uint32_t n = narrow_real8(c.bytes.data());
+    if (c.narrowed == 0) {
+      EXPECT_TRUE(std::isnan(std::bit_cast<float>(n)));
+      continue;
+    }
+    EXPECT_EQ(n, c.narrowed);
+  }
 }

@@ -162,6 +162,11 @@ TEST_F(CustomiserScreen, TheInformationBoxShowsTheFiguresTakenBeforeTheWorkSpace
   EXPECT_EQ(last_row(21).substr(59, 19), "free conven:  640kB");
   EXPECT_EQ(last_row(22).substr(59, 19), "free expand:    0kB");
   EXPECT_EQ(last_row(19).substr(0, 3), "\xC9\xCD\xCD");
+  // The package's own logo, notice and title, in our own words.
+  EXPECT_EQ(last_row(20).substr(3, 11), "\xC9\xCD\xBB \xC9\xCD\xBB \xC9\xCD\xBB");
+  EXPECT_EQ(last_row(23).substr(4, 22), "(c) the QOR developers");
+  EXPECT_EQ(last_row(20).substr(29, 28), "  Q O R / 3   statistics    ");
+  EXPECT_EQ(last_row(23).substr(29, 28), "  the QOR development team  ");
   EXPECT_EQ(last_row(15).substr(4, 40), " <cr>-OK   <esc>-undo changes   F9-help ");
   EXPECT_EQ(largest_free_block(), 40960u - 1560u);
 }

@@ -231,6 +231,12 @@ TEST_F(GraphsTest, StatementsCutAtAnyTokenGiveTheMessageOfWhatIsMissing) {
   expect_cuts("RANGEPLOT MIN 1 MAX 2 VALUE 3", {137, 46, 138, 46, 139, 46, 0});
   expect_cuts("SEQMIXPLOT STEP AREA 1 LINE 2", {135, 135, 30, 136, 30, 0});
   expect_cuts("PIECHART VAR = 1 / VALUES", {58, 46, 46, 0, 12, 0});
+  expect_cuts("SURFACE3D FUNCTION = 'F' X 1 Y 2 Z 3", {104, 96, 96, 104, 46, 132, 46, 133, 46, 0});
+  expect_cuts("HIST3D X 1 / 5 INTERVALS Y 2 / 'B'", {104, 46, 132, 12, 86, 132, 46, 0, 12, 0});
+  expect_cuts("TRACE X 1 Y 2 Z = 3-5", {104, 46, 132, 46, 133, 30, 30, 0});
+  expect_cuts("SEQPLOT PIES VAR = 3", {58, 58, 46, 46, 0});
+  expect_cuts("MATRIXP VARS 1 2 AND 3", {58, 30, 0, 0, 30, 0});
+  expect_cuts("SCATT3D MULTIPLE X 1 Y 2 Z 3-5 / FITTING 'F'", {104, 104, 46, 132, 46, 133, 30, 0, 141, 12, 0});
 }
 
 TEST_F(GraphsTest, ABlockOfThreeHundredPassesGrowsTheKeyBufferAndNeverIsCut) {

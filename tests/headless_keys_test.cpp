@@ -40,12 +40,14 @@ TEST(HeadlessKeys, AKeyFileMustBeARegularFileOfBoundedSize) {
     for (int i = 0; i < 65; ++i) std::fwrite(block.data(), 1, block.size(), f);
     std::fclose(f);
   }
+  ASSERT_EQ(mkfifo("pipe.keys", 0600), 0);  // no writer: an open that waits would wait for ever
   struct {
     const char* keys;
     const char* error;
   } cases[] = {
       {"/dev/zero", "QOR_KEYS: /dev/zero is not a regular file"},
       {"/dev/null", "QOR_KEYS: /dev/null is not a regular file"},
+      {"pipe.keys", "QOR_KEYS: pipe.keys is not a regular file"},
       {"big.keys", "QOR_KEYS: big.keys is larger than 64 MiB"},
       {"missing.keys", "QOR_KEYS: cannot read missing.keys"},
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/isolation.h"
 
 using namespace qor;
 using qor_test::file_present;
@@ -344,6 +346,27 @@ TEST_F(Macros, PlaybackPositionsMoveByteByByteAcrossBlocks) {
   EXPECT_EQ(b, 'Y');
   EXPECT_EQ(position, 9001);
   macro_stop_playback(false);
+}
+
+// A recording file left behind that the user may only read takes no
+// recording (and is not deleted by a failed first write): the user is
+// another than root, in a directory anyone may write.
+TEST_F(Macros, AReadOnlyRecordingFileIsNotRecordedInto) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(".", 0755), 0);
+  ASSERT_EQ(mkdir("shared", 0777), 0);
+  ASSERT_EQ(chmod("shared", 0777), 0);
+  write_file("shared/qorterm.mac", "kept");
+  ASSERT_EQ(chmod("shared/qorterm.mac", 0444), 0);
+  int failed = qor_test::in_child([&] {
+    if (chdir("shared") != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 90;
+    script_keys(kCtrlHome + "ab");
+    if (read_bytes(2) != "ab") return 1;
+    if (macro_state.recording != 0) return 2;
+    if (screen_row(25).find(" File qorterm.maccan not be opend ") == std::string::npos) return 3;
+    return read_file("qorterm.mac") == "kept" ? 0 : 4;
+  });
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(Macros, ABreakKeyAsksWhetherToInterruptTheMacro) {

@@ -260,15 +260,46 @@ TEST_F(MatrixEditor, TheMenusAndTheCreateBoxOptionRows) {
 // ---------------------------------------------------------------- raw matrices
 
 TEST_F(MatrixEditor, ARawMatrixBecomesTheSameMatrix) {
-  write_data_file("RAW.QOR",
-                  "kind raw\nheader \"Raw three\"\nvar VAR001\nvar VAR002\nvar VAR003\n"
-                  "case 0.5 0 0\ncase 0.25 -0.125 0\ncase 1 2 3\ncase 2 3 4\n");
-  std::string keys = "c" + kDown + " " + "f" + "RAW.QOR\r" + kEnter + "50\r" + "y" + "y" + "FROMRAW.QOR\r" + kEnter +
-                     " " + kEsc;
+  // The same raw matrix with 4-byte and with 8-byte values, which narrow.
+  for (const char* bytes : {"4", "8"}) {
+    write_data_file("RAW.QOR", std::string("kind raw\nheader \"Raw three\"\nbytes ") + bytes +
+                                   "\nvar VAR001\nvar VAR002\nvar VAR003\n"
+                                   "case 0.5 0 0\ncase 0.25 -0.125 0\ncase 1 2 3\ncase 2 3 4\n");
+    std::remove("FROMRAW.QOR");
+    reset_matrix_editor();
+    std::string keys = "c" + kDown + " " + "f" + "RAW.QOR\r" + kEnter + "50\r" + "y" + "y" + "FROMRAW.QOR\r" +
+                       kEnter + " " + kEsc;
+    EXPECT_EQ(run(keys), 211) << bytes;
+    EXPECT_EQ(read_file("FROMRAW.QOR"), data_file_bytes(correlations_file(1, "Raw three"))) << bytes;
+    EXPECT_TRUE(shown_at_a_wait("header of RAW MTRX file: RAW.QOR"));
+    EXPECT_TRUE(shown_at_a_wait("Enter RAW MATRIX file name"));
+  }
+}
+
+TEST_F(MatrixEditor, RawSimilaritiesAreSavedWithoutARangeCheck) {
+  write_data_file("RAW.QOR", "kind raw\nheader \"Sim\"\nvar A\nvar B\ncase 1.5 0\ncase 7 8\ncase -2 0\n");
+  std::string keys = "c"s + " " + kDown + " " + "f" + "RAW.QOR\r" + kEnter + "y" + "S.QOR\r" + kEnter + " " + kEsc;
   EXPECT_EQ(run(keys), 211);
-  EXPECT_EQ(read_file("FROMRAW.QOR"), data_file_bytes(correlations_file(1, "Raw three")));
-  EXPECT_TRUE(shown_at_a_wait("header of RAW MTRX file: RAW.QOR"));
-  EXPECT_TRUE(shown_at_a_wait("Enter RAW MATRIX file name"));
+  EXPECT_EQ(read_file("S.QOR"), data_file_bytes("kind matrix\nheader \"Sim\"\nmatrixkind 3\nvar A\nvar B\n"
+                                                "mean 7 8\nrow -2\nrow 1.5 0\n"));
+  EXPECT_FALSE(shown_at_a_wait("out of range"));
+  EXPECT_FALSE(shown_at_a_wait("Enter number of cases:"));
+}
+
+TEST_F(MatrixEditor, TheVariableListOfAnAcceptedRawMatrixZoomsIntoTheReview) {
+  write_data_file("RAW.QOR",
+                  "kind raw\nheader \"Labels\"\nvar SEX \"Sex of the respondent\"\nvar AGE\n"
+                  "label 1 1 \"male\"\nlabel 1 2 \"female\"\ncase 0.5 0\ncase 1 2\ncase 3 4\n");
+  // F9 opens the options panel, F10 its variable list; Enter shows the long
+  // labels, Enter again the values of the variable under the cursor.
+  const std::string kF9 = "\0\x43"s, kF10 = "\0\x44"s;
+  int status = run("c" + kDown + " " + "fRAW.QOR\r" + kF9 + kF10 + kEnter + kEnter + kDown + kEnter + kEsc + kEsc +
+                   kEsc + kEsc + kEsc);
+  EXPECT_TRUE(status == 211 || status == -1);
+  EXPECT_TRUE(shown_at_a_wait("Variable number   1: SEX      = Sex of the respondent"));
+  EXPECT_TRUE(shown_at_a_wait(" V  1: SEX      values "));
+  EXPECT_TRUE(shown_at_a_wait("    1.000   male      "));
+  EXPECT_TRUE(shown_at_a_wait("     .500             "));
 }
 
 TEST_F(MatrixEditor, RawRowsAreReadWhateverTheWeightAndSelection) {
@@ -434,6 +465,7 @@ TEST_F(MatrixEditor, AFullDiskDuringASaveLeavesTheOldFile) {
 
 TEST_F(MatrixEditor, EveryWayOutRestoresTheDataFileNameAndJobHeader) {
   auto package = [] {
+    shared_state.data_file_state = 2;
     set_field(shared_state.data_file_name, 40, "PACKAGE.QOR");
     set_field(shared_state.job_header, 79, "The package's own header");
   };
@@ -446,12 +478,15 @@ TEST_F(MatrixEditor, EveryWayOutRestoresTheDataFileNameAndJobHeader) {
       {"Esc after a save", saved + kEsc, 28},
       {"interrupt at the main menu", saved + kBreak + "y", 0},
       {"interrupt in the names screen", "c\r50\r3\r" + kBreak + "y", 0},
+      {"Esc with a raw matrix accepted", "c" + kDown + " " + "fRAW.QOR\r" + kEsc + kEsc, 28},
   };
+  write_data_file("RAW.QOR", fixture_text("raw_matrix"));
   for (const auto& w : ways) {
     EXPECT_EQ(run(w.keys, package), 211) << w.what;
     EXPECT_EQ(conf_record(1).substr(0, 24), "The package's own header") << w.what;
     EXPECT_EQ(conf_record(3).substr(0, 12), "PACKAGE.QOR ") << w.what;
     EXPECT_EQ(std::stoi(conf_record(5).substr(60, 5)), w.exit_value) << w.what;
+    EXPECT_EQ(conf_record(5).substr(10, 5), "    2") << w.what << ": the data-file state";
   }
   // A system error ends the program the same way: the editor runs until its
   // keys run out, with another name in the field, and then the error stops it.

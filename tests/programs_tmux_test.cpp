@@ -204,6 +204,27 @@ TEST(QorComOnATerminal, TheMouseActsAtOnce) {
   ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
 }
 
+// A double click (the two presses and releases in one go) is PgDn at once.
+TEST(QorComOnATerminal, ADoubleClickActsAtOnce) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "{line " + std::to_string(i) + "}" + (i < 60 ? "\r\n" : "\x1A");
+  qor_test::write_file(dir.path() + "/LONG.QPL", text);
+  Tmux t;
+  ASSERT_TRUE(t.start_shell(program_command("qor_com"), 80, 25, {}, dir.path()));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_TRUE(t.text("l"));
+  ASSERT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
+  ASSERT_TRUE(t.text("LONG.QPL"));
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("{line 2}")) << t.last_screen();
+  ASSERT_TRUE(t.text("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;10;5M\x1b[<0;10;5m"));
+  EXPECT_TRUE(t.wait_for("{line 2}", 2000, false)) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("{line 26}"), std::string::npos) << t.last_screen();
+  EXPECT_EQ(t.last_screen().find("{line 2} "), std::string::npos) << "no Space was typed";
+}
+
 // While it waits for a key it sleeps in one wait without a time limit, with
 // the mouse reported as well: an idle program never wakes up.
 TEST(QorComOnATerminal, AnIdleProgramNeverWakesUp) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "library/dos.h"
 #include "library/state.h"
 #include "platform/platform.h"
+#include "support/isolation.h"
 #include "support/qorcom.h"
 
 using namespace qor;
@@ -277,6 +279,30 @@ TEST_F(ProgramFiles, AFailedSaveLeavesTheFileAndTheTextUnsaved) {
   script_keys("plain/Q\r\r");
   EXPECT_EQ(save_program_as(), 1);
   EXPECT_EQ(qor_test::program_name(), "P.QPL");
+}
+
+// A program file the user may read but not write loads, and a save does
+// not put a new file in its place.  The user is another than root (the
+// suite's), in a directory anyone may write.
+TEST_F(ProgramFiles, AReadOnlyProgramLoadsButIsNotSavedOver) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(".", 0755), 0);
+  ASSERT_EQ(mkdir("shared", 0777), 0);
+  ASSERT_EQ(chmod("shared", 0777), 0);
+  write_file("shared/P.QPL", "DESC VARS ALL\x1A");
+  ASSERT_EQ(chmod("shared/P.QPL", 0444), 0);
+  int failed = qor_test::in_child([&] {
+    if (chdir("shared") != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 90;
+    if (load_file("P.QPL") != 0 || text_lines() != lines{"DESC VARS ALL"}) return 1;
+    set_name("P.QPL");
+    set_text({"changed"});
+    script_keys("\r");
+    if (save_program(1) != 1) return 2;
+    if (!was_shown(" Cannot create file.")) return 3;
+    if (read_file("P.QPL") != "DESC VARS ALL\x1A") return 4;
+    return qor_test::file_present("P.QPL~new") ? 5 : 0;
+  });
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(ProgramFiles, CreateGivesAnEmptyNonameText) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/fixture.h"
@@ -38,6 +39,62 @@ TEST(MainMenuOnATerminal, StartsQorComAndTakesTheTerminalBack) {
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("AFTER-RUN status 0 modes same"), std::string::npos) << t.last_screen();
   EXPECT_EQ(t.query("#{alternate_on}"), "0");
+}
+
+// A QPL run as a person watches it: the sample program executed from
+// qor_com, the module stand-in showing its name, the task header record and
+// each key as it is played, at its own pace, before qor_com comes back.
+TEST(MainMenuOnATerminal, AQplRunCanBeWatched) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string build = QOR_BUILD_DIR;
+  if (access((build + "/standins/qor_module").c_str(), X_OK) != 0) GTEST_SKIP() << "the stand-ins are not built";
+  qor_test::temp_dir dir;
+  std::string pkg = dir.path() + "/p", work = dir.path() + "/w";
+  mkdir(pkg.c_str(), 0755);
+  mkdir(work.c_str(), 0755);
+  for (const char* p : {"qor_com", "standins/qor", "standins/qor_module"}) {
+    std::string name = std::string(p).substr(std::string(p).rfind('/') + 1);
+    ASSERT_EQ(symlink((build + "/" + p).c_str(), (pkg + "/" + name).c_str()), 0);
+  }
+  std::string source = QOR_SOURCE_DIR;
+  ASSERT_EQ(std::system(("'" + build + "/tools/qorfix' '" + source + "/data/samples/cars.txt' '" + work +
+                         "/CARS.QOR' && cp '" + source + "/data/samples/CARS.QPL' '" + work + "/'")
+                            .c_str()),
+            0);
+
+  Tmux t;
+  ASSERT_TRUE(t.start({pkg + "/qor"}, 80, 25, {{"QOR", pkg}, {"QOR_DOS_FREE", "36864"}}, work));
+  ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
+  ASSERT_TRUE(t.text("4"));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_TRUE(t.text("l"));
+  ASSERT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
+  ASSERT_TRUE(t.text("CARS.QPL"));
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("DESC VARS ALL")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("v - Verify")) << t.last_screen();
+  ASSERT_TRUE(t.text("v"));
+  ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("O.K. No errors detected.", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.text("x"));
+  // The first task's module, its record and its keys, as they come.
+  ASSERT_TRUE(t.wait_for("qor_module b - Basic statistics (QOR_BAS)")) << t.last_screen();
+  EXPECT_TRUE(t.wait_for("Task header record: report style 4")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("job header \"Cars: summary\""), std::string::npos) << t.last_screen();
+  EXPECT_TRUE(t.wait_for("Data file: CARS.QOR")) << t.last_screen();
+  EXPECT_TRUE(t.wait_for("F1 \"C\" \"A\" \"R\" \"S\" \".\" \"Q\" \"O\" \"R\" Enter")) << t.last_screen();
+  // The second task's, then qor_com again.
+  EXPECT_TRUE(t.wait_for("job header \"Cars: price, fuel and weight\"")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("Task header record: report style kept"), std::string::npos) << t.last_screen();
+  EXPECT_TRUE(t.wait_for("Esc Esc Esc")) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  EXPECT_EQ(t.last_screen().find("qor_module"), std::string::npos) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  EXPECT_TRUE(t.wait_exit());
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ TEST_F(TimeSeriesTest, RefusalsGiveTheirMessageAtTheToken) {
       {"C_CHART SAMPLES 1", 101, "SAMPLES"},
       {"C_CHART DEFECTS 1 / SIGMA 2", 12, "SIGMA"},
       {"C_CHART DEFECTS 4 / UCL 5 / LCL 1 / AVERAGE 2", 8, "/ AVERAGE"},
+      {"U_CHART DEFECTS 4 SAMPLESIZE 5 / LCL 1 / UCL 2", 8, "/ UCL"},
+      {"NP_CHART DEFECTS 4 SAMPLESIZE 5 / AVERAGE 3 / LCL 1 / SIGMA 2", 8, "/ SIGMA"},
+      {"P_CHART DEFECTS 4 SAMPLESIZE 5 / LCL 1 / LCL 2", 8, "/ LCL 2"},
       {"U_CHART DEFECTS 4 / LCL 1", 102, "/"},
       {"NP_CHART DEFECTS 4 SAMPLESIZE 5 / X_UCL 1", 12, "X_UCL"},
   });

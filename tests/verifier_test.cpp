@@ -550,7 +550,7 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
   // The translated families, by code range.
   const struct {
     int first, last;
-  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_bernoulli}, {kw_tables, kw_banners},
+  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_bernoulli}, {kw_tables, kw_ad_stem},
                     {kw_autocorr, kw_arima},         {kw_x_rchart, kw_p_chart},  {kw_lifetable, kw_surv_reg},
                     {kw_macro, kw_verticaltimeplot}};
   for (const auto& range : translated)

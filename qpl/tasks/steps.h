@@ -1,6 +1,7 @@
 // Small steps that the parsers of the time-series, quality-control,
 // survival and graph tasks share: the current token tested, a keyword that
-// must stand where it is, and a variable read after it.
+// must stand where it is with the variable after it, numbers read into a
+// word or a real.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 namespace qor::steps {
 
 constexpr int kSlash = '/';
-constexpr int kEquals = '=';
 constexpr int kOpen = '(';
 constexpr int kClose = ')';
 constexpr int kComma = ',';
@@ -26,9 +26,6 @@ inline int family_of(const task_record& task) {
   const task_kind* kind = find_task_kind(task.task_code);
   return kind != nullptr ? kind->family : 0;
 }
-
-// The keyword must be current, else `message`.
-inline int require(int keyword, int message) { return at(keyword) ? 0 : message; }
 
 // keyword [=] variable into `out`, the variable read while one is expected.
 inline int keyword_variable(int keyword, int message, int16_t& out) {

@@ -77,8 +77,10 @@ check "the module's exit value" 3 "$(last_exit)"
 grep -q '^ Sample job' module.txt; check "the module shows the job header" 0 $?
 grep -q 'Report style: 3' module.txt; check "the module shows the report style" 0 $?
 grep -q 'CARS.QOR opened' module.txt; check "the module opens the data file" 0 $?
-grep -q '<F1>CARS.QOR<Enter>d\*<Enter><Enter><Enter><Esc><Esc>' module.txt
-check "the module shows the keys it received" 0 $?
+grep -q 'Task header record: report style 3' module.txt && grep -q '^   job header "Sample job"' module.txt
+check "the module shows the task header record it took" 0 $?
+grep -qF 'F1 "C" "A" "R" "S" "." "Q" "O" "R" Enter "d" "*" Enter Enter Enter Esc Esc' module.txt
+check "the module shows the keys it received as the macro files name them" 0 $?
 
 # ---------------------------------------------------------------- 2. a failure
 { printf '\033b'; header_record 2 ''; f1; printf 'NOSUCH.QOR\rd*\r\r\r\033\0334'; } > "$pkg/QOR.mac"

@@ -1,0 +1,100 @@
+// qor_adv on a real terminal under tmux, in 25 and in 50 rows: the question
+// screen with the package's own data.adv, a walk to a conclusion and back,
+// the index and its search, the long line mode, and the way out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixture.h"
+#include "support/tmux.h"
+
+namespace {
+
+using qor_test::Tmux;
+
+// Line n (1-based) of a captured screen.
+std::string line_of(const std::string& screen, int n) {
+  std::istringstream in(screen);
+  std::string line;
+  for (int i = 0; i < n && std::getline(in, line); ++i) {
+  }
+  return line;
+}
+
+class AdvisorOnATerminal : public ::testing::TestWithParam<int> {};
+
+TEST_P(AdvisorOnATerminal, QuestionsConclusionIndexAndExit) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string pkg = std::string(QOR_BUILD_DIR) + "/pkg";
+  if (!std::filesystem::exists(pkg + "/data.adv")) GTEST_SKIP() << "data.adv was not built";
+  const int rows = GetParam();
+  qor_test::temp_dir dir;
+  // QOR must fit 30 characters: a short link to the package directory.
+  std::filesystem::create_directory_symlink(pkg, dir.path() + "/p");
+  Tmux t;
+  ASSERT_TRUE(t.start({std::string(QOR_BUILD_DIR) + "/qor_adv"}, 80, rows,
+                      {{"QOR", dir.path() + "/p"}, {"PATH", "/usr/bin:/bin"}}, dir.path()));
+  ASSERT_TRUE(t.wait_for("What do you want to learn from your data?")) << t.last_screen();
+  std::string screen = t.last_screen();
+  // The screen starts at 25 lines whatever the terminal's size.
+  EXPECT_NE(line_of(screen, 1).find("═ HISTORY ═"), std::string::npos) << screen;
+  EXPECT_EQ(line_of(screen, 13).rfind("╠═", 0), 0u) << screen;
+  EXPECT_NE(line_of(screen, 13).find("═ QUESTION ═"), std::string::npos) << screen;
+  EXPECT_NE(line_of(screen, 25).find("<cr>-OK    <esc>-previous question"), std::string::npos) << screen;
+
+  // Compare, averages, two, independent, interval, 30 or more.
+  ASSERT_TRUE(t.text("c"));
+  ASSERT_TRUE(t.wait_for("What do you compare between the groups")) << t.last_screen();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("How many cases does each group have?")) << t.last_screen();
+  ASSERT_TRUE(t.text("3"));
+  ASSERT_TRUE(t.wait_for("t-TEST FOR INDEPENDENT SAMPLES")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("TTEST GROUPS SEX (1, 2) VARS WEIGHT HEIGHT"), std::string::npos);
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("t-TEST FOR INDEPENDENT SAMPLES", 5000, false)) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("How many cases does each group have?"), std::string::npos);
+
+  // The long line mode: 50 lines on a terminal that has them.
+  if (rows == 50) {
+    ASSERT_TRUE(t.keys({"F5"}));
+    for (int i = 0; i < 100; ++i) {
+      screen = t.capture();
+      if (line_of(screen, 50).find("<cr>-OK") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(line_of(screen, 38).find("═ QUESTION ═"), std::string::npos) << screen;
+    EXPECT_NE(line_of(screen, 50).find("<cr>-OK"), std::string::npos) << screen;
+  }
+
+  // The index over the history, and a search in it.
+  ASSERT_TRUE(t.keys({"F3"}));
+  ASSERT_TRUE(t.wait_for("═ INDEX ═")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("Advisor"), std::string::npos);
+  ASSERT_TRUE(t.keys({"M-s"}));
+  ASSERT_TRUE(t.wait_for("Enter search text:")) << t.last_screen();
+  ASSERT_TRUE(t.text("kaplan"));
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("<cr>-review pages")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("Command language: 12")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("Kaplan-Meier estimates"), std::string::npos) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Space"}));
+  ASSERT_TRUE(t.wait_for("Command language: 12", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("═ HISTORY ═")) << t.last_screen();
+
+  ASSERT_TRUE(t.keys({"F10"}));
+  ASSERT_TRUE(t.wait_for("Exit STATISTICAL ADVISOR (Y/N) ? (<esc>=exit)")) << t.last_screen();
+  ASSERT_TRUE(t.text("y"));
+  EXPECT_TRUE(t.wait_exit());
+  EXPECT_NE(qor_test::read_file(dir.path() + "/conf_qor").find("   26"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AdvisorOnATerminal, ::testing::Values(25, 50));
+
+}  // namespace
