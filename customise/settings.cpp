@@ -677,6 +677,9 @@ void customiser_key_loop() {
   for (;;) {
     int16_t key = 0;
     int kind = get_key_code(key);
+    // The options panel (F9, from here or from inside a dialog) sets the
+    // report style in the record: the item shows it and writes it back.
+    item(1) = clamp_item(1, shared_state.report_style);
     if (kind == 2) {
       if (c.esc_in_a_row) return customiser_leave();
       c.esc_in_a_row = true;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -407,4 +408,39 @@ TEST_F(AdvisorScreen, ThePackageTreeLeadsToItsConclusions) {
   for (int r = 1; r <= 25; ++r) mwu = mwu || screen_row(r).find("MW_UTEST GROUPS") != std::string::npos;
   EXPECT_TRUE(mwu);
   EXPECT_EQ(adv_state.history_count, 8);
+}
+
+// qor_adv keeps its recorded macros in the package directory, and its list
+// of saved macros shows that directory's.
+TEST_F(AdvisorScreen, MacrosAreSavedAndListedInThePackageDirectory) {
+  std::filesystem::create_directory("pkg");
+  setenv("QOR", "pkg", 1);
+  const std::string kCtrlHome = ext(0x77), kCtrlEnd = ext(0x75), kAltF1 = ext(0x68);
+  EXPECT_EQ(run_qor_adv(kCtrlHome + "b" + kEsc + kCtrlHome + kAltF1 + "x"), -1);
+  EXPECT_EQ(qor_test::read_file("pkg/qorAlt01.mac"), "b\x1b");
+  EXPECT_FALSE(qor_test::file_present("qorAlt01.mac"));
+  EXPECT_FALSE(qor_test::file_present("pkg/qorterm.mac"));
+  write_file("qorAlt02.mac", "listed from here");
+  write_file("pkg/qorAlt02.mac", "kept in the package");
+  EXPECT_EQ(run_qor_adv(kCtrlEnd), -1);
+  unsetenv("QOR");
+  bool here = false, package = false;
+  for (int r = 1; r <= 25; ++r) {
+    here = here || screen_row(r).find("listed from here") != std::string::npos;
+    package = package || screen_row(r).find("kept in the package") != std::string::npos;
+  }
+  EXPECT_FALSE(here);
+  EXPECT_TRUE(package);
+}
+
+TEST_F(AdvisorScreen, WithoutALongModeF5StaysAt25LinesAndTheIndexStartsAgain) {
+  plat::init_headless(0);
+  const std::string kF3 = ext(0x3D);
+  EXPECT_EQ(run_qor_adv(kF3 + kDown + kEsc + kF5), -1);
+  EXPECT_EQ(plat::display_rows(), 25);
+  EXPECT_EQ(adv_state.history_height, 11);
+  EXPECT_EQ(adv_state.index_current, 0) << "the toggle starts the index again";
+  EXPECT_EQ(screen_row(13).substr(34, 10), " QUESTION ");
+  EXPECT_EQ(screen_row(25), kAdvStatusLines[0]);
+  EXPECT_EQ(screen_row(14).substr(2, 20), "What do you compare?");
 }

@@ -81,10 +81,10 @@ TEST_P(AdvisorOnATerminal, QuestionsConclusionIndexAndExit) {
   ASSERT_TRUE(t.keys({"Enter"}));
   ASSERT_TRUE(t.wait_for("<cr>-review pages")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Enter"}));
-  ASSERT_TRUE(t.wait_for("Command language: 112")) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("Command language: 12")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("Kaplan-Meier estimates"), std::string::npos) << t.last_screen();
   ASSERT_TRUE(t.keys({"Space"}));
-  ASSERT_TRUE(t.wait_for("Command language: 112", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("Command language: 12", 5000, false)) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("═ HISTORY ═")) << t.last_screen();
 

@@ -173,6 +173,20 @@ TEST_F(CustomiserSettings, F9OpensTheOptionsPanelAndItsEscComesBack) {
   EXPECT_EQ(word5(5), 2);
 }
 
+TEST_F(CustomiserSettings, OutputToADiskFileAndTheReportStyleOfTheOptionsPanel) {
+  constexpr int kF9 = 0x43, kF4 = 0x3E, kF5 = 0x3F;
+  // F4 makes the output a disk file, whose name and job header the panel's
+  // Esc then asks for; F5 steps the report style, which the settings screen
+  // then shows and keeps.
+  EXPECT_EQ(run(ext(kF9) + ext(kF4) + ext(kF5) + esc() + "out.txt" + enter() + enter() + "w" + enter()), 211);
+  EXPECT_EQ(word5(1), 2);
+  EXPECT_EQ(word5(5), 2);
+  EXPECT_EQ(output_word(0), 124);
+  EXPECT_EQ(text_of(7, 1, 7), "out.txt");
+  EXPECT_EQ(last_row(6).substr(20, 7), " short ");
+  EXPECT_TRUE(qor_test::file_present("out.txt"));
+}
+
 TEST_F(CustomiserSettings, ColourItemsComposeTheColourTable) {
   // Normal text 0 -> 1 on background 7: slots 1 and 6 follow.
   EXPECT_EQ(run("1" + enter()), 211);

@@ -68,8 +68,11 @@ grep -q "Last program: exit status 211, last exit value 29" screen
 check "the main menu saw qor_cus end" 0 $?
 
 # The machine figures, taken before qor_cus takes its work space.
+# (Where less than twice the clamp is available the figure moves between
+# two readings: only its form is checked then.)
 avail=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
-extended=$(( avail > 65535 ? 65535 : avail ))
+extended='[0-9]*'
+[ "${avail:-0}" -ge 131070 ] && extended=65535
 for free in "40960 640" "36864 576" "3608 56"; do
   set -- $free
   run_cus '' "$1"
