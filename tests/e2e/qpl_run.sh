@@ -40,6 +40,16 @@ check "the stream starts with Esc and the module's letter" "1b62" "$(head -c 2 "
 grep -q "Last program: exit status 211, last exit value 27" screen
 check "the menu shows qor_com's end" 0 $?
 
+# The samples of the data-management, tables, nonparametric and ad-hoc
+# graph modules: each stream starts with its module's letter and plays
+# through the module stand-in; they end with STOP, so the keys left over
+# leave the module and the main menu.
+for sample in DATA:64 TABLES:74 NONPAR:6e ADHOC:79; do
+  run "4l${sample%%:*}.QPL\r\033v\rx\033\033"
+  check "${sample%%:*}.QPL runs to the main menu" 0 $?
+  check "${sample%%:*}.QPL starts its module" "1b${sample##*:}" "$(head -c 2 "$root/p/QOR.mac" | od -An -tx1 | tr -d ' ')"
+done
+
 # A module that fails: the data file CLASSES.QOR is gone by the time the
 # module wants it (removed through Other/DOS command after Verify).
 cp CLASSES.QOR KEEP.QOR
