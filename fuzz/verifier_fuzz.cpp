@@ -1,8 +1,8 @@
 // Arbitrary program text verified and its tasks' key blocks written: lines split at newlines (each cut to the
 // 80 characters of a line record, at most 240 lines), with or without a data
 // dictionary, under any verifier options.  No read outside the text, no
-// leak of a record or a block, a message number from the table, and on
-// failure an empty task table.
+// leak of a record or a block, a message number from the table, on
+// failure an empty task table, and on success a stream written whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +39,8 @@ int fuzz_alpha(int, const char* text, double& code) {
   return 0;
 }
 void fuzz_nothing() {}
+
+int discard_sink(void*, const uint8_t*, int32_t, int32_t) { return 0; }
 
 void check_list(const list_descriptor& l) {
   if (l.kind != list_items) return;
@@ -109,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (block.overflow || block.position > block.capacity || block.position < 1) __builtin_trap();
       std::free(block.bytes);
     }
+    // Every generator types whatever its parser stored.
+    if (write_stream(discard_sink, nullptr) != 0) __builtin_trap();
   }
   free_tasks();
   reset_verifier();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@ namespace {
 constexpr int64_t kSettledNs = 100'000'000;
 // Directories with at least this many entries are kept in a file as well.
 constexpr size_t kKeptInFileEntries = 256;
+// Names with more letters than this are never found by trying spellings.
+constexpr int kMaxProbedLetters = 12;
 constexpr char kFileMagic[8] = {'Q', 'O', 'R', 'N', 'A', 'M', 'E', '1'};
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -64,9 +67,10 @@ struct key {
 
 int64_t ns_of(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
-bool key_of(const std::string& dir, key& k) {
+bool key_of(const std::string& dir, key& k, int64_t& size) {
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  size = static_cast<int64_t>(st.st_size);
   k.dev = static_cast<uint64_t>(st.st_dev);
   k.ino = static_cast<uint64_t>(st.st_ino);
   k.mtime_ns = ns_of(st.st_mtim);
@@ -192,6 +196,18 @@ struct listing {
 
 std::map<std::string, listing> g_listings;
 long g_scans = 0;
+long g_probes = 0;
+
+// A name of few letters in a large directory is found sooner by trying its
+// spellings than by reading every entry: a try costs about what two
+// entries cost to read, and an entry takes some 32 bytes of a directory's
+// size on the usual file systems.
+bool spellings_are_cheaper(const std::string& name, int64_t dir_size) {
+  int letters = 0;
+  for (char c : name)
+    if (std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) ++letters;
+  return letters <= kMaxProbedLetters && (int64_t{1} << letters) * 64 < dir_size;
+}
 
 // Reads the directory's names; false when it cannot be read.
 bool scan(const std::string& dir, std::vector<std::string>& names) {
@@ -209,26 +225,38 @@ bool scan(const std::string& dir, std::vector<std::string>& names) {
 }
 
 // The listing of dir as it stands now, read only when it changed (always,
-// with fresh).
-const listing* listing_of(const std::string& dir, bool fresh) {
+// with fresh).  When it would have to be read and trying the spellings of
+// `name` is cheaper (probe), nothing is read and null is returned with
+// probe set.
+const listing* listing_of(const std::string& dir, bool fresh, const std::string& name, bool& probe) {
+  probe = false;
   key k;
-  if (!key_of(dir, k)) return nullptr;
+  int64_t size = 0;
+  if (!key_of(dir, k, size)) return nullptr;
   listing& l = g_listings[dir];
   if (l.settled && l.k == k && !fresh) return &l;
-  l.k = k;
-  l.names.clear();
-  l.kept.reset();
   // Times older than the start of the reading show that nothing changed
   // during it that a later change could hide.
   int64_t started = now_ns();
-  l.settled = std::max(k.mtime_ns, k.ctime_ns) < started - kSettledNs;
-  if (l.settled && !fresh) {
+  bool settled = std::max(k.mtime_ns, k.ctime_ns) < started - kSettledNs;
+  if (settled && !fresh) {
     auto kept = std::make_unique<kept_names>();
     if (map_kept_file(k, *kept)) {
+      l.k = k;
+      l.settled = true;
+      l.names.clear();
       l.kept = std::move(kept);
       return &l;
     }
   }
+  if (spellings_are_cheaper(name, size)) {
+    g_listings.erase(dir);
+    probe = true;
+    return nullptr;
+  }
+  l.k = k;
+  l.settled = settled;
+  l.kept.reset();
   if (!scan(dir, l.names)) {
     g_listings.erase(dir);
     return nullptr;
@@ -236,6 +264,29 @@ const listing* listing_of(const std::string& dir, bool fresh) {
   if (l.settled) l.settled = times_show_changes(dir);
   if (l.settled && l.names.size() >= kKeptInFileEntries) write_kept_file(k, l.names);
   return &l;
+}
+
+// The smallest of the names that differ from `name` only in the case of
+// its letters and exist in the directory (prefix ends with its "/"), found
+// by trying each spelling.
+std::string probe_spellings(const std::string& prefix, const std::string& name) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (std::isalpha(static_cast<unsigned char>(name[i])) && static_cast<unsigned char>(name[i]) < 0x80)
+      letters.push_back(i);
+  std::string best, spelling = name;
+  for (uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
+    for (size_t j = 0; j < letters.size(); ++j) {
+      char c = name[letters[j]];
+      char lower = fold(c), upper = static_cast<char>(lower >= 'a' && lower <= 'z' ? lower - 32 : lower);
+      spelling[letters[j]] = (mask >> j & 1) ? upper : lower;
+    }
+    if (spelling == name || (!best.empty() && spelling >= best)) continue;
+    struct stat st;
+    ++g_probes;
+    if (::lstat((prefix + spelling).c_str(), &st) == 0) best = spelling;
+  }
+  return best;
 }
 
 // The first name of the listing that folds as name does; empty when none.
@@ -268,14 +319,17 @@ std::string first_match(const listing& l, const std::string& name) {
 
 std::string case_match(const std::string& dir, const std::string& name) {
   const std::string where = dir.empty() ? "." : dir;
+  const std::string prefix = dir.empty() ? std::string() : dir.back() == '/' ? dir : dir + "/";
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const listing* l = listing_of(where, attempt > 0);
+    bool probe = false;
+    const listing* l = listing_of(where, attempt > 0, name, probe);
+    if (probe) return probe_spellings(prefix, name);
     if (!l) return {};
     std::string found = first_match(*l, name);
     if (found.empty()) return {};
     // A name kept from before must still be there; when it is gone the
     // directory is read again.
-    std::string path = (dir.empty() ? std::string() : dir.back() == '/' ? dir : dir + "/") + found;
+    std::string path = prefix + found;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) return found;
   }
@@ -283,6 +337,7 @@ std::string case_match(const std::string& dir, const std::string& name) {
 }
 
 long directory_scan_count() { return g_scans; }
+long spelling_probe_count() { return g_probes; }
 
 void forget_directory_names() { g_listings.clear(); }
 

@@ -170,8 +170,10 @@ void file_truncate(int16_t handle, int32_t size, int& error);
 // reader keeping bytes read ahead knows when they may be stale.
 uint32_t file_change_count();
 // Tests: how many times a directory was read for the case-insensitive
-// fall-back, and forgetting what those readings found.
+// fall-back, how many spellings of a name were tried in place of reading a
+// large directory, and forgetting what the readings found.
 long directory_scan_count();
+long spelling_probe_count();
 void forget_directory_names();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.

@@ -8,7 +8,9 @@
 #include "qpl/tasks/datamgmt.h"
 #include "qpl/tasks/graphs.h"
 #include "qpl/tasks/macro.h"
+#include "qpl/tasks/multivariate.h"
 #include "qpl/tasks/nonparam.h"
+#include "qpl/tasks/regression.h"
 #include "qpl/tasks/survival.h"
 #include "qpl/tasks/tables.h"
 #include "qpl/tasks/timeseries.h"
@@ -108,24 +110,24 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_ad_stem, parse_ad_sequenceplot, keys_ad_stem, 'y', kEscByGenerator, 0, 0},
     // regression and estimation, multivariate methods, time series, quality control,
     // survival analysis
-    {kw_regression, nullptr, nullptr, 'r', kEscByGenerator, 0, 0},
-    {kw_logit, nullptr, nullptr, 'o', kEscByGenerator, 0, 1},
-    {kw_probit, nullptr, nullptr, 'o', kEscByGenerator, 0, 2},
-    {kw_nonlinear, nullptr, nullptr, 'o', kEscByGenerator, 0, 0},
-    {kw_manova, nullptr, nullptr, 'a', kEscByGenerator, 0, 0},
-    {kw_lags, nullptr, nullptr, 'h', kEscByGenerator, 0, 0},
-    {kw_factor, nullptr, nullptr, 'f', kEscByGenerator, 0, 0},
-    {kw_canon, nullptr, nullptr, 'c', kEscByGenerator, 0, 0},
-    {kw_reliability, nullptr, nullptr, 'e', kEscByGenerator, 0, 0},
-    {kw_loglinear, nullptr, nullptr, 'l', kEscByGenerator, 0, 0},
+    {kw_regression, parse_regression, keys_regression, 'r', kEscByGenerator, 0, 0},
+    {kw_logit, parse_logit_probit, keys_logit, 'o', kEscByGenerator, 0, 1},
+    {kw_probit, parse_logit_probit, keys_probit, 'o', kEscByGenerator, 0, 2},
+    {kw_nonlinear, parse_nonlinear, keys_nonlinear, 'o', kEscByGenerator, 0, 0},
+    {kw_manova, parse_manova, keys_manova, 'a', kEscByGenerator, 0, 0},
+    {kw_lags, parse_lags, keys_lags, 'h', kEscByGenerator, 0, 0},
+    {kw_factor, parse_factor, keys_factor, 'f', kEscByGenerator, 0, 0},
+    {kw_canon, parse_canon, keys_canon, 'c', kEscByGenerator, 0, 0},
+    {kw_reliability, parse_reliability, keys_reliability, 'e', kEscByGenerator, 0, 0},
+    {kw_loglinear, parse_loglinear, keys_loglinear, 'l', kEscByGenerator, 0, 0},
     {kw_autocorr, parse_time_series, keys_time_series, 's', kEscByGenerator, 0, 1},
     {kw_pautocorr, parse_time_series, keys_time_series, 's', kEscByGenerator, 0, 2},
     {kw_lagcorr, parse_time_series, keys_time_series, 's', kEscByGenerator, 0, 3},
     {kw_plagcorr, parse_time_series, keys_time_series, 's', kEscByGenerator, 0, 4},
     {kw_fourier, parse_time_series, keys_time_series, 's', kEscByGenerator, 0, 5},
     {kw_arima, parse_arima, keys_arima, 's', kEscByGenerator, 0, 0},
-    {kw_joining, nullptr, nullptr, 'k', kEscByGenerator, 0, 0},
-    {kw_k_means, nullptr, nullptr, 'k', kEscByGenerator, 0, 0},
+    {kw_joining, parse_joining, keys_joining, 'k', kEscByGenerator, 0, 0},
+    {kw_k_means, parse_k_means, keys_k_means, 'k', kEscByGenerator, 0, 0},
     {kw_x_rchart, parse_x_charts, keys_x_charts, 'q', kEscByGenerator, 0, 1},
     {kw_x_schart, parse_x_charts, keys_x_charts, 'q', kEscByGenerator, 0, 2},
     {kw_x_vchart, parse_x_charts, keys_x_charts, 'q', kEscByGenerator, 0, 3},
@@ -137,8 +139,8 @@ constexpr task_kind task_kinds[kTaskCodeCount] = {
     {kw_kaplan_meier, parse_kaplan_meier, keys_kaplan_meier, 'v', kEscByGenerator, 1, 0},
     {kw_surv_comp, parse_surv_comp, keys_surv_comp, 'v', kEscByGenerator, 0, 0},
     {kw_surv_reg, parse_surv_reg, keys_surv_reg, 'w', kEscByGenerator, 0, 0},
-    {kw_discriminant, nullptr, nullptr, 'i', kEscByGenerator, 0, 0},
-    {kw_mdscaling, nullptr, nullptr, 'm', kEscByGenerator, 0, 0},
+    {kw_discriminant, parse_discriminant, keys_discriminant, 'i', kEscByGenerator, 0, 0},
+    {kw_mdscaling, parse_mdscaling, keys_mdscaling, 'm', kEscByGenerator, 0, 0},
     // MACRO
     {kw_macro, parse_macro, keys_macro, '?', 0, 1, 0},
     // graphs

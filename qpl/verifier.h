@@ -51,6 +51,28 @@ enum verifier_message : int {
   msg_groups_expected = 57,
   msg_text_expected = 96,
   msg_text_argument_too_long = 97,
+  // the regression, estimation and multivariate tasks
+  msg_invalid_variable_name = 28,
+  msg_file_does_not_exist = 39,
+  msg_independent_expected = 87,
+  msg_dependent_expected = 88,
+  msg_more_than_8_groups = 89,
+  msg_too_many_factors = 90,
+  msg_invalid_covariates = 91,
+  msg_manova_incomplete = 92,
+  msg_manova_incorrect = 93,
+  msg_means_expected = 94,
+  msg_second_expected = 98,
+  msg_centroid_or_average_expected = 99,
+  msg_input_expected = 113,
+  msg_groups_word_expected = 119,  // " GROUPS expected." (57 is " Groups expected.")
+  msg_factors_expected = 120,
+  msg_frequencies_expected = 121,
+  msg_prior_expected = 122,
+  msg_matrix_expected = 123,
+  msg_npar_not_defined = 126,
+  msg_invalid_parameter = 128,
+  msg_file_before_mds = 129,
 };
 
 // The outcome of the last verification: its message (0 when it verified) and

@@ -172,17 +172,18 @@ TEST_F(DosLayer, DosNamesMatchWithoutRegardToCase) {
 
 TEST_F(DosLayer, ADirectoryIsReadForCaseMatchesOnlyAfterItChanged) {
   // A directory large enough that its names are kept between processes;
-  // they are kept where the line mode is (here the test's directory).
+  // they are kept where the line mode is (here the test's directory).  The
+  // names have too many letters to be found by trying their spellings.
   ::mkdir("crowd", 0700);
-  for (int i = 0; i < 300; ++i) qor_test::write_file("crowd/f" + std::to_string(i) + ".dat", "");
-  qor_test::write_file("crowd/Both.txt", "1");
-  qor_test::write_file("crowd/BOTH.txt", "2");
+  for (int i = 0; i < 300; ++i) qor_test::write_file("crowd/numbered_file" + std::to_string(i) + ".data", "");
+  qor_test::write_file("crowd/BothSpellings.txt", "1");
+  qor_test::write_file("crowd/BOTHSPELLINGS.txt", "2");
   setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
   plat::forget_directory_names();
   // Times this fresh are not trusted to show the next change.
-  EXPECT_EQ(file_open("crowd/qpl.cnf"), -1);
+  EXPECT_EQ(file_open("crowd/qpl_settings.cnf"), -1);
   long scans = plat::directory_scan_count();
-  EXPECT_EQ(file_open("crowd/QPL.cnf"), -1);
+  EXPECT_EQ(file_open("crowd/QPL_settings.cnf"), -1);
   EXPECT_EQ(plat::directory_scan_count(), scans + 1);
   ::usleep(150'000);
 
@@ -191,10 +192,10 @@ TEST_F(DosLayer, ADirectoryIsReadForCaseMatchesOnlyAfterItChanged) {
     int16_t error;  // 0: opened
     std::string content;
   } const cases[] = {
-      {"crowd/qpl.cnf", 2, ""},
-      {"crowd/both.TXT", 0, "2"},  // the smallest of the names that match
-      {"crowd/F7.DAT", 0, ""},
-      {"crowd/f7.dat", 0, ""},     // the exact name needs no reading
+      {"crowd/qpl_settings.cnf", 2, ""},
+      {"crowd/bothspellings.TXT", 0, "2"},  // the smallest of the names that match
+      {"crowd/NUMBERED_FILE7.DATA", 0, ""},
+      {"crowd/numbered_file7.data", 0, ""},  // the exact name needs no reading
   };
   scans = plat::directory_scan_count();
   for (int process = 0; process < 2; ++process) {
@@ -217,14 +218,50 @@ TEST_F(DosLayer, ADirectoryIsReadForCaseMatchesOnlyAfterItChanged) {
   }
 
   // A change is seen at once.
-  qor_test::write_file("crowd/Qpl.CNF", "q");
+  qor_test::write_file("crowd/Qpl_Settings.CNF", "q");
   last_dos_error = 0;
-  int16_t h = file_open("crowd/QPL.cnf");
+  int16_t h = file_open("crowd/QPL_settings.cnf");
   EXPECT_EQ(last_dos_error, 0);
   if (h > 0) file_close(h);
-  ::unlink("crowd/Qpl.CNF");
-  EXPECT_EQ(file_open("crowd/qpl.cnf"), -1);
+  ::unlink("crowd/Qpl_Settings.CNF");
+  EXPECT_EQ(file_open("crowd/qpl_settings.cnf"), -1);
   unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(DosLayer, AShortNameInALargeDirectoryIsFoundByItsSpellings) {
+  // A directory that changes all the time (as one does where conf_qor is
+  // replaced at every exit): a name of few letters is looked for by trying
+  // its spellings, never by reading the directory.
+  ::mkdir("big", 0700);
+  for (int i = 0; i < 2000; ++i) qor_test::write_file("big/d" + std::to_string(i), "");
+  qor_test::write_file("big/Qpl.Cnf", "1");
+  qor_test::write_file("big/QPL.CNF", "2");
+  plat::forget_directory_names();
+  long scans = plat::directory_scan_count(), probes = plat::spelling_probe_count();
+  struct {
+    const char* name;
+    int16_t error;
+    char content;
+  } const cases[] = {
+      {"big/qpl.cnf", 0, '2'},  // the smallest of the spellings there
+      {"big/conf.x", 2, 0},
+      {"big/D7", 0, 0},
+  };
+  for (const auto& c : cases) {
+    last_dos_error = 0;
+    int16_t h = file_open(c.name);
+    EXPECT_EQ(last_dos_error, c.error) << c.name;
+    if (h > 0) {
+      uint8_t b = 0;
+      EXPECT_EQ(file_read_at(h, 0, &b, 1), c.content ? 1 : 0) << c.name;
+      if (c.content) {
+        EXPECT_EQ(b, c.content) << c.name;
+      }
+      file_close(h);
+    }
+  }
+  EXPECT_EQ(plat::directory_scan_count(), scans);
+  EXPECT_GT(plat::spelling_probe_count(), probes);
 }
 
 TEST_F(DosLayer, RenameNeverReplaces) {

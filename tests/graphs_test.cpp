@@ -270,3 +270,44 @@ TEST_F(GraphsTest, ABlockOfThreeHundredPassesGrowsTheKeyBufferAndNeverIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program of 240 lines of every family of these tasks with their longest
+// options, verified and written with the output on the printer (every print
+// request and plot key), as a whole.
+TEST_F(GraphsTest, AProgramOf240LinesOfTheseFamiliesVerifiesAndIsWritten) {
+  const std::vector<std::vector<std::string>> statements = {
+      {"ARIMA VARS 2 / MDGAP 1 / LAMBDA 0.5 M 5", "  / LAG1 1 D1 1 LAG2 12 D2 1 P 1 PS 1 Q 0 QS 1",
+       "  / SEASON 12 / BACKCAST 3 / ITERATIONS 20 / FORECAST 6"},
+      {"PLOT ON FOURIER VARS 5 / MDGAP 2 / DANIEL AUTO"},
+      {"X_VCHART SAMPLES = 1 (1-20) MEASURES = 2 / AVERAGE 10 / SIGMA 2 / X_UCL 9",
+       "  / X_LCL 1 / V_UCL 4 / V_LCL 0.5"},
+      {"NP_CHART DEFECTS 4 SAMPLESIZE 5 / AVERAGE 2 / UCL 3 / LCL 1"},
+      {"SURV_REG DEP 1-6 INDEP 7-300 METHOD COX CENSOR 2 CENSORED 0 COMPLETE 1",
+       "  / ITERATIONS 30 / CONVERG 0.001 / START = (0.5) / CASEWISE / PRINT MEANS"},
+      {"SURV_COMP VARS 1-6 CENSOR 7 CENSORED 0 COMPLETE 1 GROUPS 8 (1-9)"},
+      {"LIFETABLE INPUT TABLE INTERVALS 3 (10) CENSORED 4 FAILED 5"},
+      {"HIST VARS 1-150 / 'a text of exactly forty characters, here'"},
+      {"LINEP VARS 151-300"},
+      {"SCATT DOUBLE X 1 Y 2-150 BY 151-300 / FITTING 'X' RANGE (-1, 1, -2, 2)"},
+      {"CATPLOT CAT1 1 / 127 INTERVALS CAT2 2 / 'B' BOXPLOT X 3 / 'C' Y 4"},
+      {"SCATT3D MULTIPLE X 1 Y 2 Z 3-300 / FITTING 'F'"},
+      {"SEQMIXPLOT STEP AREA 1-150 LINE 151-300"},
+  };
+  // As many statements as a program may have tasks, the lines after them
+  // comments.
+  std::vector<std::string> program;
+  for (size_t i = 0; i < static_cast<size_t>(kTaskLimit) &&
+                     program.size() + statements[i % statements.size()].size() <= 240;
+       ++i)
+    for (const std::string& line : statements[i % statements.size()]) program.push_back(line);
+  while (program.size() < 240) program.push_back("{ a comment line of the program }");
+  shared_state.output_destination = 3;
+  const std::string out = stream(program);
+  EXPECT_EQ(task_table.task_count, kTaskLimit);
+  EXPECT_GT(out.size(), 20000u);
+  EXPECT_EQ(out.back(), '4');
+}
+
+}  // namespace

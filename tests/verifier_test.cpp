@@ -79,7 +79,6 @@ const program_case error_cases[] = {
     {"an unknown name", {"FOO DESC VARS ALL"}, 11, 1, 2},
     {"a stray number between statements", {"DESC VARS ALL; 5 DESC VARS ALL"}, 10, 1, 17},
     {"a task option as a global option", {"PAIRWISE DESC VARS ALL"}, 10, 1, 2},
-    {"a task without its translator after good ones", {"DESC VARS ALL", "  REGRESSION DEP 1"}, 44, 2, 4},
     // the tokeniser's errors
     {"a comment not closed", {"DESC VARS ALL { open"}, 142, 1, 12},
     {"a text cut by the line end", {"DESC VARS ALL HEADER 'abc"}, 6, 1, 23},
@@ -299,7 +298,9 @@ TEST_F(VerifierTest, MemoryThatRunsOutIsReportedNotCrashed) {
   EXPECT_EQ(verify_text(), 0);
 }
 
-TEST_F(VerifierTest, EveryTaskWithoutItsTranslatorIsRefusedAtItsKeyword) {
+// A task whose row had no translator would be refused at its keyword with
+// 44; every task keyword, synonyms included, now has one.
+TEST_F(VerifierTest, NoTaskKeywordIsRefusedForWantOfATranslator) {
   int refused = 0;
   for (const keyword_entry& k : keyword_table) {
     if (!is_task_code(k.code)) continue;
@@ -313,7 +314,7 @@ TEST_F(VerifierTest, EveryTaskWithoutItsTranslatorIsRefusedAtItsKeyword) {
     EXPECT_EQ(last_verify.column, 4);
     ++refused;
   }
-  EXPECT_GT(refused, 0);
+  EXPECT_EQ(refused, 0);
 }
 
 // ---------------------------------------------------------------- the basic tasks' records
@@ -550,9 +551,7 @@ TEST_F(VerifierTest, TaskTableHasARowForEveryTaskCode) {
   // The translated families, by code range.
   const struct {
     int first, last;
-  } translated[] = {{kw_descriptives, kw_breakdown}, {kw_import, kw_bernoulli}, {kw_tables, kw_ad_stem},
-                    {kw_autocorr, kw_arima},         {kw_x_rchart, kw_p_chart},  {kw_lifetable, kw_surv_reg},
-                    {kw_macro, kw_verticaltimeplot}};
+  } translated[] = {{kw_descriptives, kw_verticaltimeplot}};
   for (const auto& range : translated)
     for (int code = range.first; code <= range.last; ++code)
       EXPECT_NE(find_task_kind(code)->parser, nullptr) << code;

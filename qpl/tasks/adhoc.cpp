@@ -16,9 +16,6 @@ namespace {
 enum adhoc_message : int {
   msg_mode_expected = 65,
   msg_intervals_expected = 86,
-  msg_independent_expected = 87,
-  msg_dependent_expected = 88,
-  msg_invalid_parameter = 128,
 };
 
 constexpr int kIntervalsMin = 2;

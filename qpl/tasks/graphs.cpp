@@ -21,9 +21,7 @@ int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
 int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
 
 constexpr int msg_intervals_expected = 86;
-constexpr int msg_independent_expected = 87;
 constexpr int msg_x_expected = 104;
-constexpr int msg_invalid_parameter = 128;
 constexpr int msg_y_expected = 132;
 constexpr int msg_z_expected = 133;
 constexpr int msg_fitting_expected_4d = 134;

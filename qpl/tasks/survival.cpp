@@ -19,10 +19,6 @@ int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
 
 constexpr int msg_method_expected = 70;
 constexpr int msg_intervals_expected = 86;
-constexpr int msg_independent_expected = 87;
-constexpr int msg_dependent_expected = 88;
-constexpr int msg_means_expected = 94;
-constexpr int msg_input_expected = 113;
 constexpr int msg_censor_expected = 114;
 constexpr int msg_censored_expected = 115;
 constexpr int msg_complete_expected = 116;
