@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "qpl/args.h"
+#include "qpl/executor.h"
 #include "qpl/tasks.h"
 #include "qpl/tasks/regression.h"
 #include "support/task_stream.h"
@@ -155,6 +157,19 @@ TEST_F(RegressionTasksTest, ALogitStartOf301RealsIsTypedWhole) {
                                "pnn" + repeat_keys("1\r", 301) + "\r" + "\r ";
   EXPECT_EQ(out, expected);
   EXPECT_GT(out.size(), static_cast<size_t>(kTaskKeyBufferBytes));
+  // Without the memory for the larger buffer the stream is refused with
+  // the memory message, and no part of the task's block is written.
+  qor_test::script_keys(" ");
+  key_memory_budget = 0;
+  std::string cut;
+  auto sink = [](void* context, const uint8_t* bytes, int32_t, int32_t count) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    return 0;
+  };
+  EXPECT_EQ(write_stream(sink, &cut), 1);
+  key_memory_budget = -1;
+  EXPECT_TRUE(qor_test::was_shown(" Memory allocation problem."));
+  EXPECT_EQ(cut, kEsc);
 }
 
 TEST_F(RegressionTasksTest, StatementsCutAtAnyTokenAreRefusedThere) {

@@ -62,12 +62,20 @@ TEST_F(SamplePrograms, EveryProgramVerifiesOnTheSampleData) {
   int programs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(samples)) {
     if (entry.path().extension() != ".QPL") continue;
-    // That one shows a run whose data file is missing.
-    if (entry.path().filename() == "MISSING.QPL") continue;
     SCOPED_TRACE(entry.path().filename().string());
+    const std::vector<std::string> lines = lines_of(qor_test::read_file(entry.path().string()));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << "longer than an editor line: " << line;
     program_state.verifier_options = check_files | check_vars | check_alpha;
-    EXPECT_EQ(verify(lines_of(qor_test::read_file(entry.path().string()))), 0)
-        << verify_messages[last_verify.message] << " at " << last_verify.line << "," << last_verify.column;
+    if (entry.path().filename() == "MISSING.QPL") {
+      // The sample of a run whose data file is gone: it verifies only
+      // without the file check.
+      EXPECT_EQ(verify(lines), 39);
+      program_state.verifier_options = 0;
+      EXPECT_EQ(verify(lines), 0);
+      continue;
+    }
+    EXPECT_EQ(verify(lines), 0) << verify_messages[last_verify.message] << " at " << last_verify.line << ","
+                                << last_verify.column;
     std::string out;
     EXPECT_EQ(write_stream(memory_sink, &out), 0);
     EXPECT_GT(out.size(), 2u);

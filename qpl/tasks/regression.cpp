@@ -5,6 +5,7 @@
 #include "qpl/keywords.h"
 #include "qpl/tasks/options.h"
 #include "qpl/tasks/shared.h"
+#include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
 
@@ -163,7 +164,7 @@ int parse_estimation_options(task_record& task) {
 
 int parse_logit_probit(task_record& task) {
   if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[0])) return r;
-  if (int r = keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kEstDependent))) return r;
+  if (int r = steps::keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kEstDependent))) return r;
   // A list of k variables gives k + 1 parameters; ALL (length -1) none.
   task_word(task, kEstParameters) = static_cast<int16_t>(list_length(task.lists[0]) + 1);
   return parse_estimation_options(task);
@@ -178,8 +179,8 @@ int parse_nonlinear(task_record& task) {
 }
 
 int parse_lags(task_record& task) {
-  if (int r = keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kLagsDependent))) return r;
-  if (int r = keyword_variable(kw_independent, msg_independent_expected, task_word(task, kLagsIndependent)))
+  if (int r = steps::keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kLagsDependent))) return r;
+  if (int r = steps::keyword_variable(kw_independent, msg_independent_expected, task_word(task, kLagsIndependent)))
     return r;
   return parse_slash_options(task, lags_options);
 }

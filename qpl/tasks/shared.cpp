@@ -24,10 +24,6 @@ int keyword_list(int keyword, int missing, list_descriptor& list) {
   return parse_list(list);
 }
 
-int keyword_variable(int keyword, int missing, int16_t& out) {
-  if (!at(keyword)) return missing;
-  return parse_variable_value(out);
-}
 
 int parse_stepwise_limits(task_record& task) {
   int16_t& flags = task_word(task, 2);

@@ -31,9 +31,6 @@ constexpr std::array<option_row, (N + ...)> join_rows(const option_row (&... par
 // KEYWORD [=] list into the list, the expect-variable flag set while it is
 // read; `missing` when the current token is not the keyword.
 int keyword_list(int keyword, int missing, list_descriptor& list);
-// KEYWORD [=] variable into `out` (parse_variable_value); `missing` when the
-// current token is not the keyword.
-int keyword_variable(int keyword, int missing, int16_t& out);
 
 // After METHOD FORWARD or BACKWARD: [FIN [=] r] [FOUT [=] r] [MAXSTEPS [=] n],
 // in that order, into reals 1 and 2 and task word 3, each adding its flag to
