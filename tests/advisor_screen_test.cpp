@@ -444,3 +444,18 @@ TEST_F(AdvisorScreen, WithoutALongModeF5StaysAt25LinesAndTheIndexStartsAgain) {
   EXPECT_EQ(screen_row(25), kAdvStatusLines[0]);
   EXPECT_EQ(screen_row(14).substr(2, 20), "What do you compare?");
 }
+
+// The options panel's "more help" opens the general help from the
+// package directory: qor_adv starts the help viewer on the general help.
+TEST_F(AdvisorScreen, MoreHelpShowsTheGeneralHelpOfThePackageDirectory) {
+  const std::string built = qor_test::read_file(std::string(QOR_BUILD_DIR) + "/pkg/QOR.HLP");
+  if (built.empty()) GTEST_SKIP() << "the help files were not built";
+  std::filesystem::create_directory("pkg");
+  write_file("pkg/QOR.HLP", built);
+  setenv("QOR", "pkg", 1);
+  // F9: the key help; F9: the options panel; F9 there: more help.
+  EXPECT_EQ(run_qor_adv(kF9 + kF9 + kF9), -1);
+  unsetenv("QOR");
+  EXPECT_NE(screen_row(1).find("QOR/3 - GENERAL HELP"), std::string::npos) << screen_row(1);
+  EXPECT_EQ(help_start, 0);
+}

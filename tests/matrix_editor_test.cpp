@@ -128,7 +128,6 @@ TEST_F(MatrixEditor, EachCreateStartsFromClearedArraysWithTheBoundsOfItsType) {
   EXPECT_TRUE(shown_at_a_wait("Similarity matrix:  3*  3"));
   EXPECT_TRUE(shown_at_a_wait("Enter  case names"));
   EXPECT_TRUE(shown_at_a_wait("S (CASE003,CASE001) ="));
-  EXPECT_FALSE(shown_at_a_wait("Enter number of cases:") && false);
 }
 
 TEST_F(MatrixEditor, DissimilaritiesAskNoCasesAndNoStandardMode) {
