@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +50,8 @@ bool run_program(const std::vector<std::string>& args, std::string* out) {
   ::close(pipe_fds[0]);
   if (rc != 0) return false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
   if (out) *out = text;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -147,9 +148,30 @@ std::string Tmux::query(const std::string& format) {
 
 bool Tmux::wait_for(const std::string& text, int timeout_ms, bool present) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto wanted = [&](const std::string& screen) { return (screen.find(text) != std::string::npos) == present; };
   for (;;) {
     last_ = capture();
-    if ((last_.find(text) != std::string::npos) == present) return true;
+    if (wanted(last_)) break;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The text may show while tmux has only part of the screen: wait for two
+  // captures alike.  A screen that keeps moving (a program showing its
+  // progress) is taken as it is after a while, as long as the text stays.
+  for (int tries = 0; tries < 50; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string again = capture();
+    if (again == last_ || !wanted(again)) break;
+    last_ = again;
+  }
+  return true;
+}
+
+bool Tmux::wait_query(const std::string& format, const std::string& expected, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    last_query_ = query(format);
+    if (last_query_ == expected) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
