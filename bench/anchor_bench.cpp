@@ -77,7 +77,8 @@ Cells screen_after(const char* program, const std::string& keys) {
   std::string cells_file = d + "/cells";
   std::remove(cells_file.c_str());
   std::vector<std::string> env_strings = {"QOR_KEYS=" + d + "/keys", "QOR_SCREEN_CELLS=" + cells_file,
-                                          "QOR_ROWS=25", "PATH=/usr/bin:/bin"};
+                                          "QOR_ROWS=25", "PATH=/usr/bin:/bin",
+                                          std::string("QOR=") + QOR_BUILD_DIR + "/pkg"};
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
@@ -263,8 +264,10 @@ void anchor(benchmark::State& state, const std::string& name) {
 
 const bool registered = [] {
   std::setlocale(LC_ALL, "C.UTF-8");
-  for (const auto& [name, s] : sequences())
+  for (const auto& entry : sequences()) {
+    const std::string name = entry.first;
     benchmark::RegisterBenchmark(("anchor/" + name).c_str(), [name](benchmark::State& st) { anchor(st, name); });
+  }
   return true;
 }();
 

@@ -100,25 +100,47 @@ bool is_blank_glyph(const char* g) { return g[0] == ' ' && g[1] == '\0'; }
 
 // Turns what the terminal shows (`s`) into the frame.  Copied for trials:
 // the writer works out each way of getting there and keeps the shortest.
+// The pens of the 256 attributes for one frame's display and terminal.
+struct PenTable {
+  Pen pen[256];
+  PenTable(bool mono, const Caps& caps) {
+    for (int a = 0; a < 256; ++a) pen[a] = pen_for(static_cast<uint8_t>(a), mono, caps);
+  }
+};
+
+// The characters whose glyph is a blank.
+bool blank_char(uint8_t ch) {
+  static const auto table = [] {
+    std::bitset<256> t;
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = is_blank_glyph(cp437_utf8(static_cast<uint8_t>(c)));
+    return t;
+  }();
+  return table[ch];
+}
+
 struct Writer {
   Shown& s;
   const Frame& f;
   const Caps& caps;
   std::string& out;
+  const PenTable& pens;
+  // A trial stops once it sends more than this.
+  size_t budget = static_cast<size_t>(-1);
+  bool over_budget() const { return out.size() > budget; }
 
   const uint8_t* frame_cell(int row, int col) const { return f.cells + row * kRowBytes + col * 2; }
   uint8_t* shown_cell(int row, int col) const { return s.cells + row * kRowBytes + col * 2; }
   static size_t index(int row, int col) { return static_cast<size_t>(row * kCols + col); }
 
-  Pen pen_of(int row, int col) const { return pen_for(frame_cell(row, col)[1], f.mono, caps); }
+  Pen pen_of(int row, int col) const { return pens.pen[frame_cell(row, col)[1]]; }
 
-  bool blank(const uint8_t* c) const { return is_blank_glyph(glyph_of(c[0], c[1], f.mono)); }
+  bool blank(const uint8_t* c) const { return (f.mono && (c[1] & 0x77) == 0) || blank_char(c[0]); }
 
   // Two cells the terminal shows alike: the same bytes, or blanks in the
   // same pen.
   bool looks_same(const uint8_t* a, const uint8_t* b) const {
     if (a[0] == b[0] && a[1] == b[1]) return true;
-    return blank(a) && blank(b) && pen_for(a[1], f.mono, caps) == pen_for(b[1], f.mono, caps);
+    return blank(a) && blank(b) && pens.pen[a[1]] == pens.pen[b[1]];
   }
 
   bool needs(int row, int col) const {
@@ -152,7 +174,7 @@ struct Writer {
   // Prints one cell at the cursor into `to` with the given pen state.
   void cell_into(std::string& to, bool& pen_known, Pen& pen, int row, int col) const {
     const uint8_t* c = frame_cell(row, col);
-    set_pen(to, pen_known, pen, pen_for(c[1], f.mono, caps));
+    set_pen(to, pen_known, pen, pens.pen[c[1]]);
     to += glyph_of(c[0], c[1], f.mono);
   }
 
@@ -188,16 +210,24 @@ struct Writer {
     return m.size();
   }
 
+  // The pens and blankness of the frame's cells in the row being drawn.
+  struct RowLook {
+    Pen pen[kCols];
+    bool blank[kCols];
+  };
+
   // At a cell that needs drawing and shows a blank: when the run of blanks
   // of its pen from there is cheaper erased than printed, erases it (to the
-  // line's end, or so many characters) and returns true.
-  bool try_erase(int row, int col) {
-    if (!caps.erase_to_line_end && !caps.erase_characters) return false;
-    if (!blank(frame_cell(row, col))) return false;
-    Pen p = pen_of(row, col);
+  // line's end, or so many characters) and returns true.  end is where the
+  // run ends, whatever the answer.
+  bool try_erase(int row, int col, const RowLook& look, int& end) {
+    end = col + 1;
+    if (!look.blank[col]) return false;
+    const Pen& p = look.pen[col];
     if (!erasable(p)) return false;
-    int end = col, last_needed = col;
-    while (end < kCols && blank(frame_cell(row, end)) && pen_of(row, end) == p) {
+    int last_needed = col;
+    end = col;
+    while (end < kCols && look.blank[end] && look.pen[end] == p) {
       if (needs(row, end)) last_needed = end;
       ++end;
     }
@@ -226,15 +256,29 @@ struct Writer {
     bool any_unknown = false;
     for (int c = 0; c < kCols && !any_unknown; ++c) any_unknown = s.unknown[index(r, c)];
     if (!any_unknown && std::memcmp(f.cells + at, s.cells + at, kRowBytes) == 0) return;
+    const bool may_erase = caps.erase_to_line_end || caps.erase_characters;
+    RowLook look;
+    if (may_erase)
+      for (int c = 0; c < kCols; ++c) {
+        look.pen[c] = pen_of(r, c);
+        look.blank[c] = blank(frame_cell(r, c));
+      }
+    // A run found dearer erased than printed stays so for its later cells:
+    // what is left of it to print only gets shorter.
+    int printed_run_end = 0;
     int c = 0;
     while (c < kCols) {
       if (!needs(r, c)) {
         ++c;
         continue;
       }
-      if (try_erase(r, c)) {
-        while (c < kCols && !needs(r, c)) ++c;
-        continue;
+      if (may_erase && c >= printed_run_end) {
+        int end = c;
+        if (try_erase(r, c, look, end)) {
+          c = end;
+          continue;
+        }
+        printed_run_end = end;
       }
       move(r, c);
       print(r, c++);
@@ -246,7 +290,7 @@ struct Writer {
   }
 
   void update() {
-    for (int r = 0; r < f.rows; ++r) update_row(r);
+    for (int r = 0; r < f.rows && !over_budget(); ++r) update_row(r);
   }
 
   // The attribute of the most blanks in rows [from, to) whose pen may be
@@ -260,7 +304,7 @@ struct Writer {
       }
     int best = -1;
     for (int a = 0; a < 256; ++a)
-      if (count[a] > 0 && (best < 0 || count[a] > count[best]) && erasable(pen_for(static_cast<uint8_t>(a), f.mono, caps)))
+      if (count[a] > 0 && (best < 0 || count[a] > count[best]) && erasable(pens.pen[a]))
         best = a;
     return best;
   }
@@ -289,7 +333,7 @@ struct Writer {
   // default colours.
   void clear() {
     int attr = f.screen_rows == f.rows && f.screen_cols == kCols ? common_blank_attr(0, f.rows) : -1;
-    Pen p = attr >= 0 ? pen_for(static_cast<uint8_t>(attr), f.mono, caps) : Pen{};
+    Pen p = attr >= 0 ? pens.pen[attr] : Pen{};
     if (!(p == Pen{}) && !caps.back_colour_erase) {
       attr = -1;
       p = Pen{};
@@ -321,7 +365,7 @@ struct Writer {
     int n = k > 0 ? k : -k;
     int in_from = k > 0 ? bottom - n + 1 : top, in_to = k > 0 ? bottom + 1 : top + n;
     int attr = caps.back_colour_erase && f.screen_cols == kCols ? common_blank_attr(in_from, in_to) : -1;
-    Pen p = attr >= 0 ? pen_for(static_cast<uint8_t>(attr), f.mono, caps) : Pen{};
+    Pen p = attr >= 0 ? pens.pen[attr] : Pen{};
     set_pen(out, s.pen_known, s.pen, p);
     out += "\x1b[";
     append_int(out, top + 1);
@@ -485,35 +529,42 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   int rows = frame.rows < 1 ? 1 : frame.rows > kMaxRows ? kMaxRows : frame.rows;
   Frame f = frame;
   f.rows = rows;
+  const PenTable pens(frame.mono, caps);
   if (!shown.valid || shown.rows != rows || shown.mono != frame.mono) {
-    Writer w{shown, f, caps, out};
+    Writer w{shown, f, caps, out, pens};
     w.repaint();
     w.place_cursor();
   } else {
-    // The plain update first; a scroll of a band, or a clear, replaces it
-    // when that sends fewer bytes.
-    auto trial = std::make_unique<Trial>();
-    trial->shown = shown;
-    Writer plain{trial->shown, f, caps, trial->out};
-    plain.update();
-    plain.place_cursor();
-    auto consider = [&](auto&& steps) {
-      auto other = std::make_unique<Trial>();
-      other->shown = shown;
-      Writer w{other->shown, f, caps, other->out};
+    // Each way is worked out in turn and dropped as soon as it sends more
+    // than the best so far; the plain update wins a tie.
+    std::unique_ptr<Trial> best;
+    auto attempt = [&](auto&& steps, bool wins_ties) {
+      auto t = std::make_unique<Trial>();
+      t->shown = shown;
+      Writer w{t->shown, f, caps, t->out, pens};
+      if (best) w.budget = best->out.size();
       steps(w);
       w.update();
+      if (w.over_budget()) return;
       w.place_cursor();
-      if (other->out.size() < trial->out.size()) trial = std::move(other);
+      if (!best || t->out.size() < best->out.size() || (wins_ties && t->out.size() == best->out.size()))
+        best = std::move(t);
     };
-    if (caps.scroll_region && !trial->out.empty()) {
+    if (caps.scroll_region) {
       Band b = find_band(shown, f);
-      if (b.k != 0) consider([&](Writer& w) { w.scroll(b.top, b.bottom, b.k); });
+      if (b.k != 0) attempt([&](Writer& w) { w.scroll(b.top, b.bottom, b.k); }, false);
     }
-    if (caps.back_colour_erase && f.screen_rows == rows && f.screen_cols == kCols && trial->out.size() > 16)
-      consider([&](Writer& w) { w.clear(); });
-    out += trial->out;
-    shown = trial->shown;
+    attempt([](Writer&) {}, true);
+    // After a clear every cell that is not a blank of the clear's pen is
+    // drawn: a byte at least for each.
+    if (caps.back_colour_erase && f.screen_rows == rows && f.screen_cols == kCols && best->out.size() > 16) {
+      size_t drawn = 0;
+      for (int i = 0; i < rows * kCols; ++i)
+        if (!blank_char(f.cells[i * 2])) ++drawn;
+      if (drawn < best->out.size()) attempt([](Writer& w) { w.clear(); }, false);
+    }
+    out += best->out;
+    shown = best->shown;
   }
   std::memcpy(shown.cells, frame.cells, static_cast<size_t>(rows * kRowBytes));
   shown.unknown.reset();
@@ -543,7 +594,10 @@ void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols,
 }
 
 std::string reset_bytes(const Caps& caps) {
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  // Margins first: a frame cut short by a signal may have left a scroll
+  // region set.
+  std::string out = caps.scroll_region ? "\x1b[r" : "";
+  out += "\x1b[0m\x1b[H\x1b[2J";
   if (caps.cursor_shape) out += caps.cursor_shape_reset;
   out += caps.show_cursor;
   return out;

@@ -111,6 +111,7 @@ TEST_F(NonparametricsTest, RefusalsPutTheCursorOnTheToken) {
       refused_at("KW_TEST eleven codes by a range", "KW_TEST GROUPS 3 (1-11) VARS 2", "11", 84),
       refused_at("KW_TEST eleven codes, refused before the eleventh is stored",
                  "KW_TEST GROUPS 3 (1 2 3 4 5 6 7 8 9 10 11) VARS 2", "11", 84),
+      refused_at("KW_TEST empty range of codes", "KW_TEST GROUPS 3 (1 3-3) VARS 2", "3)", 35),
       refused_at("KW_TEST without GROUPS", "KW_TEST VARS 2", "VARS", 57),
       refused_at("KW_TEST without its variable", "KW_TEST GROUPS (1 2) VARS 2", "(", 46),
       refused_at("COCHRAN another option", "COCHRAN VARS 1 / FOO", "FOO", 72),

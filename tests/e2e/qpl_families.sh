@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The sample programs of the time-series, quality-control, survival and
-# graph tasks run end to end, headless: the main-menu stand-in starts
-# qor_com, which loads, verifies and executes each; its stream drives the
-# module stand-ins of its tasks and brings qor_com back.
+# The sample programs of the regression and estimation, multivariate,
+# time-series, quality-control, survival and graph tasks run end to end,
+# headless: the main-menu stand-in starts qor_com, which loads, verifies and
+# executes each; its stream drives the module stand-ins of its tasks and
+# brings qor_com back.
 set -u
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -25,7 +26,7 @@ check() {  # description, expected, actual
 word() { sed -n 5p conf_qor | cut -c$(( ($1 - 1) * 5 + 1 ))-$(( $1 * 5 )) | tr -d ' '; }
 
 # program, the module letter of its first task
-for run in "SERIES s" "QUALITY q" "SURVIVAL v" "GRAPHS g"; do
+for run in "ESTIMATE r" "MULTIVAR a" "SERIES s" "QUALITY q" "SURVIVAL v" "GRAPHS g"; do
   set -- $run
   # 4 starts qor_com; Load; Esc leaves the editor; Verify and its notice;
   # eXecute; back in qor_com Esc leaves, and Esc leaves the menu.
