@@ -34,6 +34,9 @@ if [ ${#package_dir} -gt 30 ]; then
   echo "QOR is $package_dir, a link to it."
 fi
 export QOR=$package_dir
+# The package directory also goes on PATH, where qor_mat and qor_cus look for
+# their help files (they search the current directory and PATH only).
+export PATH=$package_dir:$PATH
 
 # The working directory: sample data files made from their readable sources
 # and the sample QPL programs, neither replacing a file already there.

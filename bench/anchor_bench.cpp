@@ -264,8 +264,10 @@ void anchor(benchmark::State& state, const std::string& name) {
 
 const bool registered = [] {
   std::setlocale(LC_ALL, "C.UTF-8");
-  for (const auto& [name, s] : sequences())
+  for (const auto& entry : sequences()) {
+    const std::string name = entry.first;
     benchmark::RegisterBenchmark(("anchor/" + name).c_str(), [name](benchmark::State& st) { anchor(st, name); });
+  }
   return true;
 }();
 

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "library/state.h"
-#include "qpl/executor.h"
+#include "bench/bench_program.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks.h"
 
@@ -70,25 +69,9 @@ void free_table() {
   task_table = task_table_record{};
 }
 
-int memory_sink(void* context, const uint8_t* bytes, int32_t, int32_t count) {
-  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-  return 0;
-}
-
 void BM_StreamOf99Tasks(benchmark::State& state) {
   build_table();
-  shared_state.output_destination = 1;
-  shared_state.selection_state = 1;
-  shared_state.report_style = 1;
-  std::string out;
-  out.reserve(1 << 20);
-  for (auto _ : state) {
-    out.clear();
-    if (write_stream(memory_sink, &out) != 0) state.SkipWithError("stream not written");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
-  state.counters["stream_bytes"] = static_cast<double>(out.size());
+  qor::bench::measure_stream(state, 1);
   free_table();
 }
 BENCHMARK(BM_StreamOf99Tasks);

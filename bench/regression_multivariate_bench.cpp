@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "library/state.h"
-#include "qpl/editor_text.h"
-#include "qpl/executor.h"
-#include "qpl/tasks.h"
-#include "qpl/verifier.h"
+#include "bench/bench_program.h"
 
 using namespace qor;
+using namespace qor::bench;
 
 namespace {
 
@@ -47,17 +44,7 @@ const statement statements[] = {
 };
 
 // Singles and ranges over three lines: variables 4..51.
-void add_list(std::vector<std::string>& lines) {
-  std::string line;
-  for (int v = 4; v < 52; v += 3) {
-    line += std::to_string(v) + " " + std::to_string(v + 1) + "-" + std::to_string(v + 2) + " ";
-    if (line.size() > 60) {
-      lines.push_back("   " + line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) lines.push_back("   " + line);
-}
+void add_list(std::vector<std::string>& lines) { add_long_list(lines, 48, ""); }
 
 std::vector<std::string> program_lines() {
   std::vector<std::string> lines;
@@ -74,65 +61,15 @@ std::vector<std::string> program_lines() {
     if (s.list) add_list(lines);
     for (const char* t : s.tail) lines.push_back(t);
   }
-  // The last statement must be whole: end on a separator.
-  lines.resize(kEditorLineLimit);
-  while (!lines.back().empty() && lines.back().back() != ';') lines.pop_back();
+  end_on_whole_statement(lines);
   return lines;
 }
 
-void load(const std::vector<std::string>& lines) {
-  reset_editor_text();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    editor_line& l = program_text[i];
-    l.length = static_cast<uint8_t>(lines[i].size());
-    std::memcpy(l.chars, lines[i].data(), lines[i].size());
-  }
-  editor.line_count = static_cast<int16_t>(lines.size());
-}
-
-void BM_VerifyRegressionAndMultivariate(benchmark::State& state) {
-  const std::vector<std::string> lines = program_lines();
-  load(lines);
-  int tasks = 0;
-  for (auto _ : state) {
-    if (const int r = verify_text(); r != 0) {
-      state.SkipWithError(("the program does not verify: " + std::string(verify_messages[r])).c_str());
-      break;
-    }
-    tasks = task_table.task_count;
-    benchmark::DoNotOptimize(task_table.tasks[0]);
-  }
-  state.counters["lines"] = static_cast<double>(lines.size());
-  state.counters["tasks"] = tasks;
-  reset_verifier();
-}
+void BM_VerifyRegressionAndMultivariate(benchmark::State& state) { measure_verify(state, program_lines()); }
 BENCHMARK(BM_VerifyRegressionAndMultivariate);
 
-int memory_sink(void* context, const uint8_t* bytes, int32_t, int32_t count) {
-  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-  return 0;
-}
-
 void BM_StreamOfRegressionAndMultivariate(benchmark::State& state) {
-  load(program_lines());
-  if (verify_text() != 0) {
-    state.SkipWithError("the program does not verify");
-    return;
-  }
-  shared_state.output_destination = 1;
-  shared_state.selection_state = 1;
-  shared_state.report_style = 1;
-  std::string out;
-  out.reserve(1 << 20);
-  for (auto _ : state) {
-    out.clear();
-    if (write_stream(memory_sink, &out) != 0) state.SkipWithError("stream not written");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
-  state.counters["stream_bytes"] = static_cast<double>(out.size());
-  state.counters["tasks"] = task_table.task_count;
-  reset_verifier();
+  measure_program_stream(state, program_lines(), 1);
 }
 BENCHMARK(BM_StreamOfRegressionAndMultivariate);
 

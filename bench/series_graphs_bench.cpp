@@ -5,34 +5,15 @@
 // the basic tasks (verifier_bench, executor_bench).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "library/state.h"
-#include "qpl/editor_text.h"
-#include "qpl/executor.h"
-#include "qpl/tasks.h"
-#include "qpl/verifier.h"
+#include "bench/bench_program.h"
 
 using namespace qor;
+using namespace qor::bench;
 
 namespace {
-
-// A list of 48 variables, singles and ranges, over three lines.
-std::vector<std::string> long_list(const std::string& tail) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (int v = 4; v < 52; v += 3) {
-    line += std::to_string(v) + " " + std::to_string(v + 1) + "-" + std::to_string(v + 2) + " ";
-    if (line.size() > 60) {
-      lines.push_back("   " + line);
-      line.clear();
-    }
-  }
-  lines.push_back("   " + line + tail);
-  return lines;
-}
 
 std::vector<std::string> program_lines() {
   // One option a line, as such programs are written.
@@ -64,71 +45,18 @@ std::vector<std::string> program_lines() {
   for (size_t i = 0; lines.size() < static_cast<size_t>(kEditorLineLimit); ++i) {
     const std::vector<std::string>& s = statements[i % statements.size()];
     lines.insert(lines.end(), s.begin(), s.end());
-    // The tasks that take a list get a long one.
-    if (s.back().back() == '=') {
-      const std::vector<std::string> list = long_list(s.front().find("MATRIXPLOT") != std::string::npos ? "BY 60-70;" : ";");
-      lines.insert(lines.end(), list.begin(), list.end());
-    }
+    // The tasks that take a list get a long one (48 variables).
+    if (s.back().back() == '=') add_long_list(lines, 48, s.front().find("MATRIXPLOT") != std::string::npos ? "BY 60-70;" : ";");
   }
-  // The last statement must be whole.
-  lines.resize(kEditorLineLimit);
-  while (!lines.back().empty() && lines.back().back() != ';') lines.pop_back();
+  end_on_whole_statement(lines);
   return lines;
 }
 
-void load(const std::vector<std::string>& lines) {
-  reset_editor_text();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    editor_line& l = program_text[i];
-    l.length = static_cast<uint8_t>(lines[i].size());
-    std::memcpy(l.chars, lines[i].data(), lines[i].size());
-  }
-  editor.line_count = static_cast<int16_t>(lines.size());
-}
-
-void BM_VerifySeriesSurvivalGraphsProgram(benchmark::State& state) {
-  const std::vector<std::string> lines = program_lines();
-  load(lines);
-  int tasks = 0;
-  for (auto _ : state) {
-    if (verify_text() != 0) {
-      state.SkipWithError("the program does not verify");
-      break;
-    }
-    tasks = task_table.task_count;
-    benchmark::DoNotOptimize(task_table.tasks[0]);
-  }
-  state.counters["lines"] = static_cast<double>(lines.size());
-  state.counters["tasks"] = tasks;
-  reset_verifier();
-}
+void BM_VerifySeriesSurvivalGraphsProgram(benchmark::State& state) { measure_verify(state, program_lines()); }
 BENCHMARK(BM_VerifySeriesSurvivalGraphsProgram);
 
-int memory_sink(void* context, const uint8_t* bytes, int32_t, int32_t count) {
-  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
-  return 0;
-}
-
 void BM_StreamOfSeriesSurvivalGraphsProgram(benchmark::State& state) {
-  load(program_lines());
-  if (verify_text() != 0) {
-    state.SkipWithError("the program does not verify");
-    return;
-  }
-  shared_state.output_destination = 3;  // the printer: every print request and plot key
-  shared_state.selection_state = 1;
-  shared_state.report_style = 1;
-  std::string out;
-  out.reserve(1 << 20);
-  for (auto _ : state) {
-    out.clear();
-    if (write_stream(memory_sink, &out) != 0) state.SkipWithError("stream not written");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
-  state.counters["stream_bytes"] = static_cast<double>(out.size());
-  state.counters["tasks"] = task_table.task_count;
-  reset_verifier();
+  measure_program_stream(state, program_lines(), 3);  // the printer: every print request and plot key
 }
 BENCHMARK(BM_StreamOfSeriesSurvivalGraphsProgram);
 

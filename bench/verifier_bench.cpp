@@ -4,15 +4,13 @@
 // message box).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "qpl/editor_text.h"
-#include "qpl/tasks.h"
-#include "qpl/verifier.h"
+#include "bench/bench_program.h"
 
 using namespace qor;
+using namespace qor::bench;
 
 namespace {
 
@@ -38,49 +36,13 @@ std::vector<std::string> program_lines() {
     }
     // A long list: singles and ranges over three lines (at most 50
     // variables, the smallest limit of these tasks).
-    const int base = 4;
-    std::string line;
-    for (int v = base; v < base + 48; v += 3) {
-      line += std::to_string(v) + " " + std::to_string(v + 1) + "-" + std::to_string(v + 2) + " ";
-      if (line.size() > 60) {
-        lines.push_back("   " + line);
-        line.clear();
-      }
-    }
-    lines.push_back("   " + line + ";");
+    add_long_list(lines, 48, ";");
   }
-  lines.resize(kEditorLineLimit);
-  // The last statement must be whole: end on a separator line.
-  while (!lines.back().empty() && lines.back().back() != ';') lines.pop_back();
+  end_on_whole_statement(lines);
   return lines;
 }
 
-void load(const std::vector<std::string>& lines) {
-  reset_editor_text();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    editor_line& l = program_text[i];
-    l.length = static_cast<uint8_t>(lines[i].size());
-    std::memcpy(l.chars, lines[i].data(), lines[i].size());
-  }
-  editor.line_count = static_cast<int16_t>(lines.size());
-}
-
-void BM_VerifyProgram(benchmark::State& state) {
-  const std::vector<std::string> lines = program_lines();
-  load(lines);
-  int tasks = 0;
-  for (auto _ : state) {
-    if (verify_text() != 0) {
-      state.SkipWithError("the program does not verify");
-      break;
-    }
-    tasks = task_table.task_count;
-    benchmark::DoNotOptimize(task_table.tasks[0]);
-  }
-  state.counters["lines"] = static_cast<double>(lines.size());
-  state.counters["tasks"] = tasks;
-  reset_verifier();
-}
+void BM_VerifyProgram(benchmark::State& state) { measure_verify(state, program_lines()); }
 BENCHMARK(BM_VerifyProgram);
 
 }  // namespace

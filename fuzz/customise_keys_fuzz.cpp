@@ -29,32 +29,9 @@
 
 namespace {
 
-struct keys_given_up {};
-struct program_ended {};
-[[noreturn]] void end_program(int) { throw program_ended{}; }
-
-const uint8_t* g_keys = nullptr;
-size_t g_left = 0;
-int g_escapes = 0;
-
-// The keys of the input, then Esc (and now and then "y", the answer of the
-// library's questions) until the program has ended.
-void next_key() {
-  if (g_left >= 2 && g_keys[0] == 0) {
-    plat::key_push(static_cast<uint16_t>(g_keys[1] << 8));
-    g_keys += 2;
-    g_left -= 2;
-    return;
-  }
-  if (g_left >= 1) {
-    plat::key_push(plat::key_word_for_char(g_keys[0]));
-    ++g_keys;
-    --g_left;
-    return;
-  }
-  if (++g_escapes > 256) throw keys_given_up{};
-  plat::key_push(plat::key_word_for_char(g_escapes % 4 == 2 ? 'y' : 27));
-}
+using fuzz_support::check;
+using fuzz_support::keys_given_up;
+using fuzz_support::program_ended;
 
 std::string read_file(const char* path) {
   std::ifstream f(path, std::ios::binary);
@@ -66,10 +43,6 @@ std::string read_file(const char* path) {
 void write_file(const char* path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << bytes;
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
 }
 
 // The library as qor_cus's start finds it, before the file is read.
@@ -95,8 +68,10 @@ std::string g_start_files[2];
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::start(next_key);
-  plat::set_exit_hook(end_program);
+  // The keys of the input, then Esc (and now and then "y", the answer of the
+  // library's questions) until the program has ended.
+  fuzz_support::start(fuzz_support::next_key);
+  plat::set_exit_hook(fuzz_support::end_program);
   // Nothing the keys reach may start a program: the DOS command of the
   // options panel runs a command that does nothing, and no viewer or
   // printer command is found.
@@ -129,10 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_file(qor::kConfFileName, start);
   plat::init_headless();
   plat::mem_reset(0x9000);
-  g_keys = data + 1;
-  g_left = size - 1;
-  g_escapes = 0;
-  plat::key_clear();
+  fuzz_support::feed_keys(data + 1, size - 1);
   bool ended = false;
   try {
     qor::customise_main();

@@ -49,21 +49,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen("FUZZ.QOR", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_support::write_input("FUZZ.QOR", data, size)) return 0;
   std::string name = "FUZZ.QOR";
   name.resize(41, ' ');
 
   for (const mode& m : kModes) {
-    qor::reset_library();
-    qor::variant.build = qor::side::module;
-    qor::program_code = 28;
-    qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
-    qor::set_default_colours(false);
-    qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-    qor::reset_data_file_layer();
+    fuzz_support::reset_matrix_module();
 
     std::vector<std::vector<uint8_t>> room(qor::kSectionBuffers + 1);
     qor::section_buffers buffers{};

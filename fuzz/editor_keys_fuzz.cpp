@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
@@ -20,50 +21,24 @@
 
 namespace {
 
-// The run stops waiting for the editor to end.
-struct keys_given_up {};
-
-const uint8_t* g_keys = nullptr;
-size_t g_left = 0;
-int g_escapes = 0;
-
-// The keys of the input one at a time, then Esc until the editor is left.
-void next_key() {
-  if (g_left >= 2 && g_keys[0] == 0) {
-    plat::key_push(static_cast<uint16_t>(g_keys[1] << 8));
-    g_keys += 2;
-    g_left -= 2;
-    return;
-  }
-  if (g_left >= 1) {
-    plat::key_push(plat::key_word_for_char(g_keys[0]));
-    ++g_keys;
-    --g_left;
-    return;
-  }
-  // Every wait of the editor ends at Esc or at a Yes: a finished macro
-  // recording asks on Esc whether to abandon it (Esc there is No), and a "y"
-  // typed into a full text shows a notice that the next Esc closes.  The
-  // cycle Esc, "y", Esc, Esc ends nearly every run; a state that wants
-  // other keys (an Alt-F key to save a recording, say) ends the run here.
-  if (++g_escapes > 256) throw keys_given_up{};
-  plat::key_push(plat::key_word_for_char(g_escapes % 4 == 2 ? 'y' : 27));
-}
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-// A Ctrl-Break answered Yes ends the program: the run ends there.
-struct program_ended {};
-[[noreturn]] void end_program(int) { throw program_ended{}; }
+using fuzz_support::check;
+using fuzz_support::keys_given_up;
+using fuzz_support::program_ended;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::init_headless();
-  plat::set_out_of_keys_hook(next_key);
-  plat::set_exit_hook(end_program);
+  // The keys of the input one at a time, then Esc until the editor is left.
+  // Every wait of the editor ends at Esc or at a Yes: a finished macro
+  // recording asks on Esc whether to abandon it (Esc there is No), and a "y"
+  // typed into a full text shows a notice that the next Esc closes.  The
+  // cycle Esc, "y", Esc, Esc ends nearly every run; a state that wants
+  // other keys (an Alt-F key to save a recording, say) ends the run here,
+  // as keys_given_up.
+  plat::set_out_of_keys_hook(fuzz_support::next_key);
+  // A Ctrl-Break answered Yes ends the program: the run ends there.
+  plat::set_exit_hook(fuzz_support::end_program);
   return 0;
 }
 
@@ -89,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::editor.flags = qor::editor_text_present | qor::editor_text_saved;
   qor::editor_goto(1, 1);
 
-  g_keys = data + 2;
-  g_left = size - 2;
-  g_escapes = 0;
-  plat::key_clear();
+  fuzz_support::feed_keys(data + 2, size - 2);
   bool ended = true;
   try {
     qor::edit_text();

@@ -1,14 +1,22 @@
-// What every fuzz target of the library sets up once: the headless
-// platform, the answer to a wanted key, and a directory of its own for the
-// files the routines write, removed at the end.
+// What the fuzz targets of the library share: the headless platform, the
+// answer to a wanted key, and a directory of its own for the files the
+// routines write, removed at the end; the input written as a file or fed as
+// keys; the library as a matrix-side module starts it.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "library/startup.h"
+#include "library/state.h"
+#include "library/windows.h"
+#include "matrix/datafile_open.h"
+#include "platform/keymap.h"
 #include "platform/platform.h"
 
 namespace fuzz_support {
@@ -25,6 +33,74 @@ inline void start(plat::OutOfKeysHook answer) {
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
   work_dir() = dir;
   std::atexit([] { std::filesystem::remove_all(work_dir()); });
+}
+
+inline void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The input written whole as the file `name`; false where it cannot be made.
+inline bool write_input(const char* name, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(name, "wb");
+  if (!f) return false;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return true;
+}
+
+// The library reset as a module of the matrix side finds it at its start.
+inline void reset_matrix_module() {
+  qor::reset_library();
+  qor::variant.build = qor::side::module;
+  qor::program_code = 28;
+  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+  qor::set_default_colours(false);
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  qor::reset_data_file_layer();
+}
+
+// Keys from the input for a program driven by them: set_exit_hook(end_program)
+// turns the program's end into program_ended; start(next_key) answers each
+// wanted key with the next of feed_keys' bytes, in the key-byte language (a
+// 0 byte and a scan code for an extended key).  Once they are used up, the
+// answers cycle Esc, "y", Esc, Esc (Esc ends nearly every wait, "y" the
+// questions that Esc would not); after 256 of them keys_given_up is thrown.
+struct program_ended {};
+[[noreturn]] inline void end_program(int) { throw program_ended{}; }
+struct keys_given_up {};
+
+struct key_feed {
+  const uint8_t* keys = nullptr;
+  size_t left = 0;
+  int escapes = 0;
+};
+
+inline key_feed& feed() {
+  static key_feed f;
+  return f;
+}
+
+inline void feed_keys(const uint8_t* keys, size_t count) {
+  feed() = key_feed{keys, count, 0};
+  plat::key_clear();
+}
+
+inline void next_key() {
+  key_feed& f = feed();
+  if (f.left >= 2 && f.keys[0] == 0) {
+    plat::key_push(static_cast<uint16_t>(f.keys[1] << 8));
+    f.keys += 2;
+    f.left -= 2;
+    return;
+  }
+  if (f.left >= 1) {
+    plat::key_push(plat::key_word_for_char(f.keys[0]));
+    ++f.keys;
+    --f.left;
+    return;
+  }
+  if (++f.escapes > 256) throw keys_given_up{};
+  plat::key_push(plat::key_word_for_char(f.escapes % 4 == 2 ? 'y' : 27));
 }
 
 }  // namespace fuzz_support

@@ -27,13 +27,7 @@ namespace {
 void answer_escape() { plat::key_push(0x011B); }
 
 void fresh_library() {
-  qor::reset_library();
-  qor::variant.build = qor::side::module;
-  qor::program_code = 28;
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
-  qor::set_default_colours(false);
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-  qor::reset_data_file_layer();
+  fuzz_support::reset_matrix_module();
   qor::reset_case_reader();
   qor::reset_value_review();
   qor::reset_matrix_editor();
@@ -48,10 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen("FUZZ.QOR", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_support::write_input("FUZZ.QOR", data, size)) return 0;
 
   // A raw matrix, as the Create box opens and reads it.
   for (int type : {qor::type_correlations, qor::type_similarities}) {

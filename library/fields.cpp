@@ -203,6 +203,9 @@ void edit_field(int& mode, int& key, int row, int col, char* text, int max_lengt
       }
     } else if (b == char_ctrl_backspace) {
       std::memset(text, ' ', static_cast<size_t>(limit));
+      // Blank the whole field on the screen: a redraw from the new end
+      // would leave the old text standing beside the cursor.
+      draw_field_text(text, max_length, shown, 1, limit, col, row);
       cursor = 1;
       end = 1;
       enter_field();

@@ -594,7 +594,10 @@ void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols,
 }
 
 std::string reset_bytes(const Caps& caps) {
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  // Margins first: a frame cut short by a signal may have left a scroll
+  // region set.
+  std::string out = caps.scroll_region ? "\x1b[r" : "";
+  out += "\x1b[0m\x1b[H\x1b[2J";
   if (caps.cursor_shape) out += caps.cursor_shape_reset;
   out += caps.show_cursor;
   return out;

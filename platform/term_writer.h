@@ -98,8 +98,8 @@ void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols,
                            const Caps& caps, std::string& out);
 
 // The bytes that hand the terminal back (used at close and from signals):
-// default pen, cleared screen, default cursor shape, cursor shown; the
-// caller adds the alternate screen's exit.
+// whole-screen margins, default pen, cleared screen, default cursor shape,
+// cursor shown; the caller adds the alternate screen's exit.
 std::string reset_bytes(const Caps& caps);
 
 }  // namespace plat::term

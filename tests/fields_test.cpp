@@ -111,6 +111,25 @@ TEST_F(Fields, EditingKeys) {
   EXPECT_FALSE(field_insert_mode);
 }
 
+// Ctrl-Backspace empties the field on the screen too: none of the old text
+// stays beside the cursor, also where a file-name field refills itself.
+TEST_F(Fields, CtrlBackspaceLeavesNoOldTextOnTheScreen) {
+  std::string text = field("/nonexistent", 20);
+  edit(text, "\x7f\x1b", 0);  // the waits: at entry, after Ctrl-Backspace
+  ASSERT_GE(screens_at_waits().size(), 2u);
+  EXPECT_EQ(screens_at_waits()[0][4].substr(9, 12), "/nonexistent");
+  EXPECT_EQ(screens_at_waits()[1][4].substr(9, 13), std::string(13, ' '));
+
+  std::memset(path_settings.data_path, ' ', 31);
+  int file_end = 0;
+  hot_key_context.file_field_end = &file_end;
+  text = field("LONGNAME.QOR", 20);
+  edit(text, "\x7f\x1b", 0);
+  ASSERT_GE(screens_at_waits().size(), 2u);
+  EXPECT_EQ(screens_at_waits()[1][4].substr(9, 13), "*.qor" + std::string(8, ' '));
+  hot_key_context.file_field_end = nullptr;
+}
+
 TEST_F(Fields, AVariablePickedWithF10EndsTheFieldAsEnter) {
   std::string names = "AGE     INCOME  ";
   hot_key_context.variable_names = names.c_str();

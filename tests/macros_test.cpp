@@ -466,6 +466,30 @@ TEST_F(Macros, AMacroGoesOnInTheNextProgram) {
   EXPECT_EQ(read_file("qorterm.mac"), "xyz");
 }
 
+TEST_F(Macros, ALongMacroGoesOnInTheNextProgramFromTheByteItStoppedAt) {
+  // Stopped past the first block that was read ahead: the next program
+  // starts at the byte after the last one handed out.
+  load_command_language_data();
+  load_program_table(false);
+  std::string stored;
+  for (int i = 0; i < 5000; ++i) stored += static_cast<char>('a' + i % 26);
+  write_file("qorAlt01.mac", stored);
+  script_keys(alt_f(1));
+  EXPECT_EQ(read_bytes(4500), stored.substr(0, 4500));
+  EXPECT_EQ(unit_table.position[kMacroUnit], 4500);
+  write_conf();
+
+  reset_shared_state();
+  reset_dos_layer();
+  reset_key_reader();
+  load_command_language_data();
+  load_program_table(false);
+  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(macro_state.playing, 1);
+  script_keys("K");
+  EXPECT_EQ(read_bytes(501), stored.substr(4500) + "K");
+}
+
 TEST_F(Macros, TheAdvisorKeepsItsMacrosInThePackageDirectory) {
   ::mkdir("pkg", 0700);
   std::string pkg = dir_.path() + "/pkg";

@@ -630,6 +630,15 @@ TEST(TerminalWriterCapabilities, TheyAreUsedWhereTheySendLess) {
   EXPECT_GT(play_alike(plain, {editor_screen(1), editor_screen(2)}), 1000u);
 }
 
+TEST(TerminalWriterCapabilities, TheResetGivesTheWholeScreenBackToScrolling) {
+  // A frame cut short by a signal may leave a scroll region set.
+  Emulator e(25, 80);
+  e.feed("\x1b[3;5r");
+  e.feed(plat::term::reset_bytes(xterm_like()));
+  e.feed("\x1b[2;1HX\x1b[25;1H\n");
+  EXPECT_EQ(e.ch(0, 0), uint32_t{'X'}) << "a line end at the foot scrolls the whole screen";
+}
+
 // Random screens with bands moved and blank runs, frame after frame.
 TEST(TerminalWriterCapabilities, RandomScreensLookAsAPlainRepaint) {
   for (const Terminal& t : terminals()) {

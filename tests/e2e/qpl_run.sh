@@ -4,29 +4,7 @@
 # drives the module stand-in and brings qor_com back; then a run whose
 # module fails comes back with the failure.
 set -u
-build=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-fails=0
-root=$(mktemp -d /tmp/qq.XXXXXX)
-trap 'rm -rf "$root"' EXIT
-mkdir "$root/p" "$root/w"
-for p in qor_com qor_mat qor_adv qor_cus standins/qor standins/qor_module standins/qor_tv; do
-  cp "$build/$p" "$root/p/"
-done
-cd "$root/w"
-for s in "$source_dir"/data/samples/*.txt; do
-  "$build/tools/qorfix" "$s" "$(basename "$s" .txt | tr '[:lower:]' '[:upper:]').QOR"
-done
-cp "$source_dir"/data/samples/*.QPL .
-
-check() {  # description, expected, actual
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: expected '$2', got '$3'"; fails=$((fails + 1)); fi
-}
-word() { sed -n 5p conf_qor | cut -c$(( ($1 - 1) * 5 + 1 ))-$(( $1 * 5 )) | tr -d ' '; }
-run() {  # keys
-  printf "$1" > keys
-  QOR="$root/p" PATH=/usr/bin:/bin QOR_KEYS=keys QOR_SCREEN=screen timeout 60 "$root/p/qor"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/qpl_session.bash"
 
 # 4 starts qor_com; Load CARS.QPL; Esc leaves the editor; Verify, its
 # notice; eXecute.  The stream plays through the module stand-in and ends

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# ./run.sh as a user starts it, in a copy of the checkout whose build is
+# already done (cmake and the package setup are stubs here): the package
+# directory and work/ are prepared, and every program finds its own help
+# through the options panel (F9, then F9 "more help").
+set -u
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+fails=0
+top=$(mktemp -d /tmp/qr.XXXXXX)
+trap 'rm -rf "$top"' EXIT
+co=$top/co
+mkdir -p "$co/scripts" "$co/build/standins" "$co/build/tools" "$co/build/pkg" "$co/data/samples" "$top/bin"
+cp "$source_dir/run.sh" "$co/"
+printf '#!/bin/sh\nexit 0\n' > "$co/scripts/setup"
+printf '#!/bin/sh\nexit 0\n' > "$top/bin/cmake"
+chmod +x "$co/scripts/setup" "$top/bin/cmake"
+for p in qor_com qor_mat qor_adv qor_cus standins/qor standins/qor_module standins/qor_qdat \
+         standins/qor_sv standins/qor_tv tools/qorfix; do
+  cp "$build/$p" "$co/build/$p" || { echo "FAIL: $p is not built"; exit 1; }
+done
+cp "$build"/pkg/*.HLP "$build/pkg/data.adv" "$co/build/pkg/" || { echo "FAIL: the package data is not built"; exit 1; }
+cp "$source_dir"/data/samples/* "$co/data/samples/"
+
+check() {  # description, expected text, file
+  if grep -qF -- "$2" "$3"; then echo "ok: $1"; else echo "FAIL: $1: no '$2' in"; cat "$3"; fails=$((fails + 1)); fi
+}
+
+f9() { printf '\000\103'; }
+export PATH=$top/bin:/usr/bin:/bin QOR_ROWS=25
+unset QOR QOR_PRINTER QOR_SCREEN_CELLS
+# The customiser's tag comes from its module code, which is in lower case.
+for program in qor_mat:MAT qor_cus:cus qor_com:COM; do
+  name=${program%%:*} tag=${program##*:}
+  { f9; f9; } > "$top/$name.keys"
+  QOR_KEYS=$top/$name.keys QOR_SCREEN=$top/$name.txt "$co/run.sh" "$name" > "$top/$name.out" 2>&1
+  check "$name finds its own help" " $tag/HELP:" "$top/$name.txt"
+done
+check "work/ holds the samples" "CARS.QOR" <(ls "$co/work")
+
+[ $fails -eq 0 ] && echo "all passed" || { echo "$fails failed"; exit 1; }
