@@ -1,8 +1,11 @@
-// The process's environment and current directory are shared by every test
-// of the binary: whatever a test sets or changes (QOR, PATH, QOR_PRINTER,
-// a chdir), the next test finds them as they were before it.  A listener
-// does it for every test, with a fixture or without.
+// The process's environment, current directory and signal actions are
+// shared by every test of the binary, and the programs a test starts
+// inherit them: whatever a test sets or changes (QOR, PATH, QOR_PRINTER, a
+// chdir, SIGXFSZ ignored, a blocked signal), the next test finds them as
+// they were before it.  A listener does it for every test, with a fixture
+// or without.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,6 +32,8 @@ class process_state_keeper : public ::testing::EmptyTestEventListener {
     environment_ = environment_now();
     char buf[4096];
     directory_ = getcwd(buf, sizeof buf) ? buf : "";
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &actions_[sig]);
+    sigprocmask(SIG_SETMASK, nullptr, &mask_);
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     for (const auto& [name, value] : environment_now()) {
@@ -42,9 +47,14 @@ class process_state_keeper : public ::testing::EmptyTestEventListener {
       if (!now || value != now) setenv(name.c_str(), value.c_str(), 1);
     }
     if (!directory_.empty() && chdir(directory_.c_str()) != 0) std::abort();
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &actions_[sig], nullptr);
+    sigprocmask(SIG_SETMASK, &mask_, nullptr);
   }
   std::vector<std::pair<std::string, std::string>> environment_;
   std::string directory_;
+  struct sigaction actions_[NSIG] = {};
+  sigset_t mask_ = {};
 };
 
 const bool kInstalled = [] {
