@@ -1,6 +1,6 @@
 // Case reading over a raw data file of 100,000 cases x 50 variables, set
-// against a plain sequential read of the same bytes in records of the same
-// length; and the value review's sort and duplicate removal as the work
+// against a plain sequential read of the same bytes in blocks of 64 KiB
+// (the first value of each record taken, as the case loop takes it); and the value review's sort and duplicate removal as the work
 // area grows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -108,16 +108,25 @@ void read_all_cases(benchmark::State& state) {
 
 void plain_sequential_read(benchmark::State& state) {
   fixture();
-  uint8_t buffer[kRecord];
+  constexpr int kBlock = 64 * 1024;
+  static uint8_t block[kBlock];
   for (auto _ : state) {
     int fd = ::open("BIG.QOR", O_RDONLY);
+    int64_t remaining = int64_t{kCases} * kRecord;
     ::lseek(fd, fixture().first_case, SEEK_SET);
+    int next = 0;  // where the next record starts in the block
     double sum = 0;
-    for (int k = 0; k < kCases; ++k) {
-      if (::read(fd, buffer, kRecord) != kRecord) std::abort();
-      float v;
-      std::memcpy(&v, buffer, 4);
-      sum += v;
+    while (remaining > 0) {
+      const int want = remaining < kBlock ? static_cast<int>(remaining) : kBlock;
+      ssize_t got = ::read(fd, block, static_cast<size_t>(want));
+      if (got != want) std::abort();
+      for (; next < got; next += kRecord) {
+        float v;
+        std::memcpy(&v, block + next, 4);
+        sum += v;
+      }
+      next -= static_cast<int>(got);
+      remaining -= got;
     }
     benchmark::DoNotOptimize(sum);
     ::close(fd);

@@ -9,6 +9,7 @@
 #include "library/numbers.h"
 #include "library/progress.h"
 #include "library/state.h"
+#include "platform/platform.h"
 
 namespace qor {
 
@@ -71,6 +72,65 @@ int16_t variables() {
 int16_t failed() {
   if (shared_state.data_unit == kDataUnit) shared_state.data_file_state = 1;
   return case_stopped;
+}
+
+// The data file read ahead in large blocks, so that a case costs a copy
+// rather than a system call.  The block holds the file's bytes from start on
+// one handle; it serves only the reader that left the unit at next, with no
+// file changed, closed or reopened since (a rewind, another user of the
+// unit's position or any write drops it).  A record always lies whole in
+// the block: a refill reads from the record's first byte.
+constexpr int kReadAheadBytes = 2 * kUnitChunk;
+static_assert(kReadAheadBytes >= INT16_MAX + kMaxFileVariables * 8, "the longest record, labels included, fits");
+struct read_ahead_block {
+  int16_t handle = -1;
+  int32_t start = 0;
+  int32_t length = 0;  // bytes held from start
+  uint32_t changes = 0;
+  int32_t next = -1;  // the unit's position after the last case taken
+  uint8_t bytes[kReadAheadBytes];
+};
+read_ahead_block g_ahead;
+
+void drop_read_ahead() { g_ahead.handle = -1; }
+
+// A record's bytes into the case buffer in 16-byte moves: the copy of a
+// length known only at run time would otherwise become a string move,
+// whose start-up costs more than the copy of a short record.
+void copy_record(uint8_t* to, const uint8_t* from, int count) {
+  int i = 0;
+  for (; i + 16 <= count; i += 16) std::memcpy(to + i, from + i, 16);
+  for (; i + 4 <= count; i += 4) std::memcpy(to + i, from + i, 4);
+  for (; i < count; ++i) to[i] = from[i];
+}
+
+// The bytes of the file at [position, position + need) that can be had: a
+// pointer to them and how many there are (fewer than need only where the
+// file ends or a read fails there; the next call reads again).  An error
+// left by an earlier call stays as it was.
+const uint8_t* bytes_at(int unit, int32_t position, int need, int& have) {
+  read_ahead_block& a = g_ahead;
+  const int16_t handle = unit_table.handle[unit];
+  const bool usable = a.handle == handle && handle != -1 && a.changes == plat::file_change_count() &&
+                      a.next == position && position >= a.start && position - a.start <= a.length;
+  if (usable) {
+    have = a.length - (position - a.start);
+    if (have >= need) {
+      have = need;
+      return a.bytes + (position - a.start);
+    }
+  }
+  const int16_t earlier = last_dos_error;
+  last_dos_error = 0;
+  int done = file_read_at(handle, position, a.bytes, kReadAheadBytes);
+  a.handle = handle;
+  a.start = position;
+  a.length = done < 0 ? 0 : done;
+  a.changes = plat::file_change_count();
+  a.next = position;
+  last_dos_error = earlier;
+  have = a.length < need ? a.length : need;
+  return a.bytes;
 }
 
 }  // namespace
@@ -170,36 +230,53 @@ int16_t read_case(int32_t case_number, uint8_t* buffer) {
   progress_step(case_number);
 
   const int unit = shared_state.data_unit;
-  if (bad_unit(unit)) return failed();
+  if (unit < 1 || unit > kUnits) return failed();
   const int w = value_width();
   const int16_t n = variables();
   if (n > kMaxFileVariables) return failed();
 
   const data_file_layout_record& l = data_file_layout;
-  if (l.case_labels_present) {
-    // The label goes to the output line as far as the line reaches; the
-    // record's position moves on by all its label bytes.
-    int column = number_format.column;
-    int fits = 0;
+  const int count = n * w;
+  const int32_t start = unit_table.position[unit];
+  const int labels = l.case_labels_present ? l.label_bytes : 0;
+  // The label goes to the output line as far as the line reaches; the
+  // record's position moves on by all its label bytes.
+  int fits = 0;
+  const int column = number_format.column;
+  if (labels > 0) {
     if (column >= 1 && column <= kOutputLineLength) fits = kOutputLineLength - column + 1;
-    if (fits > l.label_bytes) fits = l.label_bytes;
+    if (fits > labels) fits = labels;
+    // As a block transfer of the label bytes would: a break key first.
     if (fits > 0) {
       unit_table.transfer_count = fits;
-      if (unit_read_block(unit, reinterpret_cast<uint8_t*>(output_line) + column - 1)) return failed();
+      unit_table.transfer_position = start;
+      if (check_interrupt()) return failed();
     }
-    unit_table.position[unit] += l.label_bytes - fits;
   }
-
-  const int count = n * w;
-  const int32_t position = unit_table.position[unit];
-  int done = file_read_at(unit_table.handle[unit], position, buffer + kCaseBufferFront, count);
-  if (done < count || last_dos_error) {
+  int have = 0;
+  const uint8_t* record = bytes_at(unit, start, labels + count, have);
+  if (fits > 0) {
+    if (have < fits || last_dos_error) {
+      last_dos_error = 0;
+      drop_read_ahead();
+      post_read_error();
+      return failed();
+    }
+    std::memcpy(output_line + column - 1, record, static_cast<size_t>(fits));
+    unit_table.transfer_position = start + fits;
+  }
+  const int32_t position = start + labels;
+  unit_table.position[unit] = position;
+  if (have - labels < count || last_dos_error) {
     last_dos_error = 0;
+    drop_read_ahead();
     beep_times(1);
     show_numbered_message(kReadErrorMessage);
     return failed();
   }
+  copy_record(buffer + kCaseBufferFront, record + labels, count);
   unit_table.position[unit] = position + count;
+  g_ahead.next = position + count;
 
   if (selection_active) {
     store_value(buffer + kCaseBufferFront - w, w, static_cast<double>(case_number));
@@ -239,12 +316,14 @@ void rewind_to_first_case() {
   const int unit = shared_state.data_unit;
   if (bad_unit(unit)) return;
   unit_table.position[unit] = unit_table.first_case_offset[unit];
+  drop_read_ahead();
 }
 
 void reset_case_reader() {
   std::memset(&selection_program, 0, sizeof selection_program);
   selection_active = 0;
   std::memset(g_stack, 0, sizeof g_stack);
+  drop_read_ahead();
 }
 
 }  // namespace qor

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "platform/internal.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
+#include "platform/poll_gate.h"
 #include "platform/terminal.h"
 
 namespace plat {
@@ -53,6 +55,17 @@ void load_typed_keys(const std::string& path) {
                    static_cast<int>(kMaxKeyFileBytes >> 20));
       return;
   }
+}
+
+// A peek asks the terminal at most once a millisecond.  The coarse clock
+// is read in user space (vDSO) on Linux, with no system call; its ticks
+// (1 to 4 ms) set how soon a peek sees a key that just came.
+PollGate g_peek_gate(1000000);
+
+int64_t coarse_now_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
 // Takes whatever the terminal has ready without waiting.
@@ -201,8 +214,10 @@ int key_read() {
 }
 
 int key_peek() {
-  drain_signal_keys();
-  if (g_fifo.empty()) poll_terminal();
+  // Called once per step of long loops: the common case (no key, no break)
+  // costs a few loads.
+  if (g_pending_breaks > 0) drain_signal_keys();
+  if (g_fifo.empty() && !headless() && g_peek_gate.open(coarse_now_ns(), term::input_held())) poll_terminal();
   if (g_fifo.empty()) return -1;
   return g_fifo.front();
 }

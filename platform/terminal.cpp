@@ -399,6 +399,8 @@ int read_key(int timeout_ms) {
   }
 }
 
+bool input_held() { return g_open && (g_next_word < g_words.size() || g_in_length > 0); }
+
 void bell() {
   if (!g_open) return;
   timespec now;

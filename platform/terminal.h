@@ -31,6 +31,10 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col,
 void invalidate();
 // Waits up to timeout_ms (negative: for ever) for a key; the key word, or -1.
 int read_key(int timeout_ms);
+// True when input already read from the terminal waits to be taken (whole
+// keys or bytes of an unfinished sequence), so read_key(0) has something
+// without asking the terminal.
+bool input_held();
 void bell();
 
 // The mouse: whether the terminal reports it, reporting on or off (only

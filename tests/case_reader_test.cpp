@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "library/bytes.h"
 #include "library/dos.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
+#include "support/matrix_module.h"
 #include "support/open_data.h"
 
 using namespace qor;
@@ -33,25 +35,15 @@ using qor_test::write_data_file;
 
 namespace {
 
-class CaseReader : public qor_test::library_test {
+class CaseReader : public qor_test::matrix_module_test {
  protected:
-  void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
-    variant.build = side::module;
-    program_code = 28;
-    reset_data_file_layer();
-    reset_case_reader();
-  }
   uint8_t buffer[kCaseBufferBytes] = {};
 };
 
 float value4(const uint8_t* buffer, int v) { return std::bit_cast<float>(case_value4(buffer, v)); }
 
 // A selection program from codes (code 1 first) and 4-byte constants.
-void load_program(bool include, std::initializer_list<int16_t> codes, std::initializer_list<float> constants = {}) {
+void load_program(bool include, const std::vector<int16_t>& codes, const std::vector<float>& constants = {}) {
   std::memset(&selection_program, 0, sizeof selection_program);
   selection_program.include = include ? 1 : 0;
   int i = 1;
@@ -218,14 +210,7 @@ TEST_F(CaseReader, SelectionConditionsKeepOrSkipCases) {
       {"B > A", true, {2, 1, -3}, {}, {0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    std::memset(&selection_program, 0, sizeof selection_program);
-    selection_program.include = c.include;
-    int i = 1;
-    for (int16_t code : c.codes) selection_program.codes[i++] = code;
-    selection_program.code_count = static_cast<int16_t>(i);
-    for (size_t k = 0; k < c.constants.size(); ++k)
-      std::memcpy(selection_program.constants + 4 * k, &c.constants[k], 4);
-    selection_active = 1;
+    load_program(c.include, c.codes, c.constants);
     rewind_to_first_case();
     EXPECT_EQ(results_of(buffer, 5), c.results) << c.what;
   }
@@ -255,12 +240,7 @@ TEST_F(CaseReader, OperandsOutsideTheCaseReadAsMissingAndUnderflowIsFalse) {
       {"pair past the codes", true, {1, 2}, {1, 1}},
   };
   for (const auto& c : cases) {
-    std::memset(&selection_program, 0, sizeof selection_program);
-    selection_program.include = c.include;
-    int i = 1;
-    for (int16_t code : c.codes) selection_program.codes[i++] = code;
-    selection_program.code_count = static_cast<int16_t>(i);
-    selection_active = 1;
+    load_program(c.include, c.codes);
     rewind_to_first_case();
     EXPECT_EQ(results_of(buffer, 2), c.results) << c.what;
   }
@@ -353,4 +333,173 @@ TEST_F(CaseReader, EightByteRealsNarrowKeepingTheirSpecialCodes) {
     }
     EXPECT_EQ(n, c.narrowed);
   }
+}
+
+// ---------------------------------------------------------------- reading ahead
+// The reader takes the file in large blocks; whatever the blocks, each case
+// comes whole, at its position, and a moved position or a changed file is
+// read afresh.
+
+namespace {
+
+// A raw file of n (at most 7) variables of w bytes and D label bytes: case k
+// has the label "K<k>" and the values k + v / 8, k counted from from.
+// extra: damage lines.
+std::string numbered_cases(int cases, int n, int w, int d, const std::string& extra = "", int from = 1) {
+  std::string text = "kind raw\nheader \"Numbered\"\nbytes " + std::to_string(w) + "\nlabelbytes " +
+                     std::to_string(d) + "\nvars " + std::to_string(n) + " V\n";
+  for (int k = from; k < from + cases; ++k) {
+    text += "case";
+    if (d > 0) text += " @\"K" + std::to_string(k) + "\"";
+    for (int v = 1; v <= n; ++v) text += " " + std::to_string(k) + "." + std::to_string(v * 125);
+    text += "\n";
+  }
+  return text + extra;
+}
+
+float numbered_value(int k, int v) { return static_cast<float>(k) + static_cast<float>(v) / 8.0f; }
+
+std::string numbered_label(int k, int d) {
+  std::string s = "K" + std::to_string(k);
+  s.resize(static_cast<size_t>(d), ' ');
+  return s;
+}
+
+int32_t record_bytes(int n, int w, int d) { return n * w + d; }
+
+}  // namespace
+
+TEST_F(CaseReader, RecordsAcrossTheBlocksReadAheadComeWholeAtTheirPositions) {
+  // 64,000 bytes past the first case lies in the values of a case (first
+  // row), in the label of one (second), in a label clamped to the line
+  // (third); the last row has records that divide the blocks evenly.
+  struct layout {
+    int n, w, d, column, cases;
+  };
+  const layout layouts[] = {
+      {3, 8, 7, 1, 4200},                        // 31 bytes: case 2065 holds byte 64,000 in its values
+      {1, 4, 20, 1, 5400},                       // 24 bytes: case 2667 holds it in its label
+      {1, 4, 20, kOutputLineLength - 4, 5400},   // the same, 5 label bytes to the line
+      {4, 4, 0, 1, 8100},                        // 16 bytes: 4,000 cases a block
+  };
+  for (const layout& c : layouts) {
+    SCOPED_TRACE("n " + std::to_string(c.n) + " w " + std::to_string(c.w) + " d " + std::to_string(c.d) +
+                 " column " + std::to_string(c.column));
+    write_data_file("N.QOR", numbered_cases(c.cases, c.n, c.w, c.d));
+    open_data d;
+    ASSERT_EQ(d.open_raw("N.QOR"), 0);
+    const int32_t first = data_file_layout.first_case;
+    const int32_t record = record_bytes(c.n, c.w, c.d);
+    number_format.column = static_cast<int16_t>(c.column);
+    const int fits = std::min(c.d, kOutputLineLength - c.column + 1);
+    for (int k = 1; k <= c.cases; ++k) {
+      std::memset(output_line, '.', sizeof output_line);
+      ASSERT_EQ(read_case(k, buffer), case_taken) << k;
+      ASSERT_EQ(unit_table.position[3], first + k * record) << k;
+      for (int v = 1; v <= c.n; ++v) ASSERT_FLOAT_EQ(value4(buffer, v), numbered_value(k, v)) << k << " " << v;
+      if (c.d > 0) {
+        ASSERT_EQ(std::string(output_line + c.column - 1, static_cast<size_t>(fits)),
+                  numbered_label(k, c.d).substr(0, static_cast<size_t>(fits)))
+            << k;
+      }
+      ASSERT_EQ(output_line[c.column - 1 + fits], '.') << k << ": nothing past the label";
+    }
+    unit_close(3);
+  }
+}
+
+TEST_F(CaseReader, AFileShorterThanItsHeaderFailsAtTheCaseItCuts) {
+  // The header counts 4 cases more than the file holds whole; the cut falls
+  // at a block's end, in a label or in the values of a record across it.
+  struct cut_case {
+    const char* what;
+    int n, w, d, cases, keep;  // keep: the bytes of the last record left
+    int32_t position_after;    // past the whole records: where the failed read leaves the unit
+  };
+  const cut_case cuts[] = {
+      {"at a block's end", 4, 4, 0, 4000, 0, 0},
+      {"in the values", 4, 4, 0, 4000, 6, 0},
+      {"in a label across the block's end", 1, 4, 20, 2666, 17, 0},
+      {"in the values after a whole label", 1, 4, 20, 2666, 22, 20},
+  };
+  for (const cut_case& c : cuts) {
+    SCOPED_TRACE(c.what);
+    const int32_t record = record_bytes(c.n, c.w, c.d);
+    // Four more whole cases are written and then cut off, leaving keep
+    // bytes of the first of them.
+    const int32_t drop = 4 * record - c.keep;
+    write_data_file("CUT.QOR", numbered_cases(c.cases + 4, c.n, c.w, c.d, "cut -" + std::to_string(drop) + "\n"));
+    open_data d;
+    ASSERT_EQ(d.open_raw("CUT.QOR"), 0);
+    ASSERT_EQ(d.cases, c.cases + 4);
+    const int32_t first = data_file_layout.first_case;
+    number_format.column = 1;
+    for (int k = 1; k <= c.cases; ++k) ASSERT_EQ(read_case(k, buffer), case_taken) << k;
+    shared_state.data_file_state = 2;
+    script_keys(" ");
+    EXPECT_EQ(read_case(c.cases + 1, buffer), case_stopped);
+    EXPECT_TRUE(qor_test::shown_at_a_wait(" Internal read error"));
+    EXPECT_EQ(shared_state.data_file_state, 1);
+    EXPECT_EQ(unit_table.position[3], first + c.cases * record + c.position_after);
+    // A second try reads the file again and fails the same way.
+    unit_table.position[3] = first + c.cases * record;
+    script_keys(" ");
+    EXPECT_EQ(read_case(c.cases + 1, buffer), case_stopped);
+    EXPECT_EQ(unit_table.position[3], first + c.cases * record + c.position_after);
+    unit_close(3);
+  }
+}
+
+TEST_F(CaseReader, ARewindAMovedPositionOrAChangedFileIsReadAfresh) {
+  write_data_file("N.QOR", numbered_cases(3000, 2, 4, 0));
+  open_data d;
+  ASSERT_EQ(d.open_raw("N.QOR"), 0);
+  const int32_t first = data_file_layout.first_case;
+  const int32_t record = record_bytes(2, 4, 0);
+  auto expect_case = [&](int k) {
+    ASSERT_EQ(read_case(k, buffer), case_taken) << k;
+    EXPECT_FLOAT_EQ(value4(buffer, 1), numbered_value(k, 1)) << k;
+    EXPECT_FLOAT_EQ(value4(buffer, 2), numbered_value(k, 2)) << k;
+    EXPECT_EQ(unit_table.position[3], first + k * record) << k;
+  };
+
+  // A rewind after part of the file, within the first block and past it.
+  for (int part : {100, 2500}) {
+    for (int k = 1; k <= part; ++k) ASSERT_EQ(read_case(k, buffer), case_taken);
+    rewind_to_first_case();
+    expect_case(1);
+    expect_case(2);
+    rewind_to_first_case();
+  }
+
+  // Another user of the unit's position, forwards and back.
+  for (int k = 1; k <= 10; ++k) ASSERT_EQ(read_case(k, buffer), case_taken);
+  unit_table.position[3] = first + 499 * record;
+  expect_case(500);
+  unit_table.position[3] = first + 4 * record;
+  expect_case(5);
+  expect_case(6);
+
+  // The file written through another handle between two cases.
+  int16_t other = file_open("N.QOR");
+  ASSERT_GE(other, 0);
+  const float changed[2] = {-7.5f, 99.0f};
+  ASSERT_EQ(file_write_at(other, first + 6 * record, reinterpret_cast<const uint8_t*>(changed), 8), 8);
+  file_close(other);
+  ASSERT_EQ(read_case(7, buffer), case_taken);
+  EXPECT_FLOAT_EQ(value4(buffer, 1), -7.5f);
+  EXPECT_FLOAT_EQ(value4(buffer, 2), 99.0f);
+  expect_case(8);
+
+  // The unit closed and the file made anew under the same name, reopened and
+  // set where the reader left off: the new bytes, not the old block.
+  unit_close(3);
+  write_data_file("N.QOR", numbered_cases(3000, 2, 4, 0, "", 1001));  // case k holds case k + 1000's values
+  open_data again;
+  ASSERT_EQ(again.open_raw("N.QOR"), 0);
+  ASSERT_EQ(data_file_layout.first_case, first);
+  unit_table.position[3] = first + 8 * record;
+  ASSERT_EQ(read_case(9, buffer), case_taken);
+  EXPECT_FLOAT_EQ(value4(buffer, 1), numbered_value(1009, 1));
+  EXPECT_FLOAT_EQ(value4(buffer, 2), numbered_value(1009, 2));
 }

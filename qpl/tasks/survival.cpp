@@ -168,13 +168,7 @@ int parse_kaplan_meier(task_record& task) {
 int parse_surv_comp(task_record& task) {
   if (int r = survival_list(task)) return r;
   if (int r = censoring_of(task)) return r;
-  if (!at(kw_groups)) return msg_groups_expected;
-  tokens.expect_variable = 1;
-  const int r = skip_optional_equals();
-  tokens.expect_variable = 0;
-  if (r) return r;
-  if (int e = parse_grouping_variable(task.groups[0], kGroupCodesMin, kGroupCodesMax, kCodesAllowAll)) return e;
-  task.group_count = 1;
+  if (int e = keyword_group(kw_groups, msg_groups_expected, task, kGroupCodesMin, kGroupCodesMax)) return e;
   return parse_slash_options(task, comparison_options);
 }
 
