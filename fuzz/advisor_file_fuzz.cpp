@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::load_command_language_data();
   qor::set_default_colours(false);
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-  FILE* f = std::fopen("data.adv", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_support::write_input("data.adv", data, size)) return 0;
   plat::key_clear();
   if (qor::load_advisor_data() != 0) {
     plat::key_clear();

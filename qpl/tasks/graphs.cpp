@@ -241,6 +241,14 @@ void keys_axis(uint8_t key, int16_t variable, key_buffer& keys) {
   keys_integer(variable, keys);
 }
 
+// The keys that pick the graph, then an axis key and its variable for each
+// key of `axes` (the variables in the task words from `first` on), Enter.
+void keys_axes(const char* picks, const char* axes, const task_record& task, int first, key_buffer& keys) {
+  keys_chars(picks, keys);
+  for (int i = 0; axes[i] != 0; ++i) keys_axis(static_cast<uint8_t>(axes[i]), word(task, first + i), keys);
+  put_key(keys, kKeyEnter);
+}
+
 void keys_slot_option(const text_slot& slot, uint8_t key, key_buffer& keys) {
   keys_graph_option(keys, slot.given, slot.text, key);
 }
@@ -736,12 +744,7 @@ void keys_blockplot3d(const task_record& task, key_buffer& keys, generator_call&
 void keys_surface3d(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
     const bool function = word(task, 1) == kw_function;
-    put_key(keys, 'd');
-    put_key(keys, function ? '4' : '3');
-    keys_axis('x', word(task, 2), keys);
-    keys_axis('y', word(task, 3), keys);
-    keys_axis('z', word(task, 4), keys);
-    put_key(keys, kKeyEnter);
+    keys_axes(function ? "d4" : "d3", "xyz", task, 2, keys);
     if (function) {
       put_key(keys, 'f');
       keys_text(task.saveas.text, keys);
@@ -751,10 +754,7 @@ void keys_surface3d(const task_record& task, key_buffer& keys, generator_call& c
 
 void keys_histogram3d(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    keys_chars("d5", keys);
-    keys_axis('x', word(task, 1), keys);
-    keys_axis('y', word(task, 2), keys);
-    put_key(keys, kKeyEnter);
+    keys_axes("d5", "xy", task, 1, keys);
     keys_slot_option(task.saveas, 'x', keys);
     keys_slot_option(task.task_file, 'y', keys);
   });
@@ -773,22 +773,13 @@ void keys_traceplot(const task_record& task, key_buffer& keys, generator_call& c
 
 void keys_contourplot(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    keys_chars("d8", keys);
-    keys_axis('x', word(task, 1), keys);
-    keys_axis('y', word(task, 2), keys);
-    keys_axis('z', word(task, 3), keys);
-    put_key(keys, kKeyEnter);
+    keys_axes("d8", "xyz", task, 1, keys);
   });
 }
 
 void keys_4d_plots(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    keys_chars("x2", keys);
-    keys_axis('c', word(task, 1), keys);
-    keys_axis('x', word(task, 2), keys);
-    keys_axis('y', word(task, 3), keys);
-    keys_axis('z', word(task, 4), keys);
-    put_key(keys, kKeyEnter);
+    keys_axes("x2", "cxyz", task, 1, keys);
     keys_fitting(word(task, 5), fitting_4d_keys, keys);
   });
 }
@@ -844,11 +835,7 @@ void keys_piechart(const task_record& task, key_buffer& keys, generator_call& ca
 void keys_rangeplot(const task_record& task, key_buffer& keys, generator_call& call) {
   const bool not_stop_end = call.not_stop_end;
   if (not_stop_end && output_is_on()) keys_graph_prefix(keys);
-  keys_chars("o4", keys);
-  keys_axis('n', word(task, 1), keys);
-  keys_axis('x', word(task, 2), keys);
-  keys_axis('v', word(task, 3), keys);
-  put_key(keys, kKeyEnter);
+  keys_axes("o4", "nxv", task, 1, keys);
   if (not_stop_end) {
     if (output_is_on()) {
       put_key(keys, kKeyEnter);
@@ -870,20 +857,13 @@ void keys_multipatternbar(const task_record& task, key_buffer& keys, generator_c
 
 void keys_voronoiplot(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    keys_chars("o6", keys);
-    keys_axis('x', word(task, 1), keys);
-    keys_axis('y', word(task, 2), keys);
-    put_key(keys, kKeyEnter);
+    keys_axes("o6", "xy", task, 1, keys);
   });
 }
 
 void keys_boxplots(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    put_key(keys, 'p');
-    put_key(keys, call.family == kBoxWhiskers ? '4' : '3');
-    keys_axis('x', word(task, 1), keys);
-    keys_axis('y', word(task, 2), keys);
-    put_key(keys, kKeyEnter);
+    keys_axes(call.family == kBoxWhiskers ? "p4" : "p3", "xy", task, 1, keys);
     keys_slot_option(task.saveas, 'x', keys);
   });
 }

@@ -9,6 +9,7 @@
 #include "qpl/file_services.h"
 #include "qpl/tasks/options.h"
 #include "qpl/tasks/shared.h"
+#include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
 
@@ -314,14 +315,7 @@ int parse_loglinear(task_record& task) {
   if (int r = next_token()) return r;
   if (input == kw_codes) {
     if (!at(kw_frequencies)) return msg_frequencies_expected;
-    tokens.expect_variable = 1;
-    int r = skip_optional_equals();
-    if (r == 0 && !at(tok_name) && !at(tok_number)) r = msg_variable_expected;
-    if (r == 0) r = parse_variable_number();
-    tokens.expect_variable = 0;
-    if (r) return r;
-    task_word(task, kLoglinearFrequencies) = static_cast<int16_t>(tokens.number_value);
-    if (int r2 = next_token()) return r2;
+    if (int r = steps::expected_variable_value(task_word(task, kLoglinearFrequencies))) return r;
     return loglinear_groups(task, kLoglinearCodesEntries, kLoglinearCodesCodes);
   }
   if (input == kw_rawdata) return loglinear_groups(task, kLoglinearRawEntries, kLoglinearRawCodes);
@@ -345,14 +339,8 @@ int parse_k_means(task_record& task) {
 
 constexpr int kDiscriminantCodesMax = 10;
 int parse_discriminant(task_record& task) {
-  if (!at(kw_groups)) return msg_groups_expected;
-  tokens.expect_variable = 1;
-  const int r = skip_optional_equals();
-  tokens.expect_variable = 0;
-  if (r) return r;
-  if (int r2 = parse_grouping_variable(task.groups[0], 2, kDiscriminantCodesMax, kCodesAllowAll)) return r2;
-  task.group_count = 1;
-  if (int r2 = parse_variable_list(task, 0)) return r2;
+  if (int r = steps::keyword_group(kw_groups, msg_groups_expected, task, 2, kDiscriminantCodesMax)) return r;
+  if (int r = parse_variable_list(task, 0)) return r;
   return parse_slash_options(task, option_list{discriminant_rows});
 }
 
@@ -384,6 +372,25 @@ void keys_list(const list_descriptor& list, key_buffer& keys) {
 
 void keys_times(uint8_t key, int n, key_buffer& keys) {
   for (int i = 0; i < n; ++i) put_key(keys, key);
+}
+
+// A key and its number, where the number was given (is not 0).
+void keys_given_integer(uint8_t key, int16_t value, key_buffer& keys) {
+  if (value == 0) return;
+  put_key(keys, key);
+  keys_integer(value, keys);
+}
+
+// The cluster analyses' end: "v" and the variables; with the output on,
+// Enter and the output file; one Esc leaves.
+void keys_cluster_variables(const task_record& task, key_buffer& keys, generator_call& call) {
+  put_key(keys, 'v');
+  keys_list(task.lists[0], keys);
+  if (output_is_on()) {
+    put_key(keys, kKeyEnter);
+    keys_output_file(task, keys);
+  }
+  call.esc_count = 1;
 }
 
 const factor_entry* factors_of(const task_record& task) { return static_cast<const factor_entry*>(task.extension); }
@@ -573,46 +580,22 @@ void keys_loglinear(const task_record& task, key_buffer& keys, generator_call& c
 void keys_joining(const task_record& task, key_buffer& keys, generator_call& call) {
   if (output_is_on()) put_key(keys, 'x');
   keys_times('s', word(task, kJoiningDistance) - 1, keys);
-  if (word(task, kJoiningPower) != 0) {
-    put_key(keys, 'p');
-    keys_integer(word(task, kJoiningPower), keys);
-  }
-  if (word(task, kJoiningPowerR) != 0) {
-    put_key(keys, 'r');
-    keys_integer(word(task, kJoiningPowerR), keys);
-  }
+  keys_given_integer('p', word(task, kJoiningPower), keys);
+  keys_given_integer('r', word(task, kJoiningPowerR), keys);
   keys_times('a', word(task, kJoiningLinkage) - 1, keys);
   if (word(task, kJoiningMissing) == kw_meansubst) put_key(keys, 'd');
   if (word(task, kJoiningCluster) == kw_cases) put_key(keys, 'c');
-  put_key(keys, 'v');
-  keys_list(task.lists[0], keys);
-  if (output_is_on()) {
-    put_key(keys, kKeyEnter);
-    keys_output_file(task, keys);
-  }
-  call.esc_count = 1;
+  keys_cluster_variables(task, keys, call);
 }
 
 void keys_k_means(const task_record& task, key_buffer& keys, generator_call& call) {
   put_keys(keys, "mm", 2);
   if (output_is_on()) put_key(keys, 'x');
   if (word(task, kKmeansCluster) == kw_cases) put_key(keys, 'c');
-  if (word(task, kKmeansNcluster) != 0) {
-    put_key(keys, 'n');
-    keys_integer(word(task, kKmeansNcluster), keys);
-  }
-  if (word(task, kKmeansIterations) != 0) {
-    put_key(keys, 't');
-    keys_integer(word(task, kKmeansIterations), keys);
-  }
+  keys_given_integer('n', word(task, kKmeansNcluster), keys);
+  keys_given_integer('t', word(task, kKmeansIterations), keys);
   if (word(task, kKmeansMissing) == kw_meansubst) put_key(keys, 'd');
-  put_key(keys, 'v');
-  keys_list(task.lists[0], keys);
-  if (output_is_on()) {
-    put_key(keys, kKeyEnter);
-    keys_output_file(task, keys);
-  }
-  call.esc_count = 1;
+  keys_cluster_variables(task, keys, call);
 }
 
 void keys_discriminant(const task_record& task, key_buffer& keys, generator_call& call) {

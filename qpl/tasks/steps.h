@@ -33,6 +33,34 @@ inline int keyword_variable(int keyword, int message, int16_t& out) {
   return parse_variable_value(out);
 }
 
+// [=] variable into `out`, read while one is expected; a token that is no
+// name or number is "variable expected"; the token after it current.
+inline int expected_variable_value(int16_t& out) {
+  tokens.expect_variable = 1;
+  int r = skip_optional_equals();
+  if (r == 0 && !at_variable()) r = msg_variable_expected;
+  if (r == 0) r = parse_variable_number();
+  tokens.expect_variable = 0;
+  if (r) return r;
+  out = static_cast<int16_t>(tokens.number_value);
+  return next_token();
+}
+
+// keyword [=] variable ( codes ): one grouping variable, read while one is
+// expected, with min_codes..max_codes codes (ALL allowed) into the task's
+// first group entry, and the group count 1; `message` when the current
+// token is not the keyword.
+inline int keyword_group(int keyword, int message, task_record& task, int min_codes, int max_codes) {
+  if (!at(keyword)) return message;
+  tokens.expect_variable = 1;
+  const int r = skip_optional_equals();
+  tokens.expect_variable = 0;
+  if (r) return r;
+  if (int e = parse_grouping_variable(task.groups[0], min_codes, max_codes, kCodesAllowAll)) return e;
+  task.group_count = 1;
+  return 0;
+}
+
 // [=] variable into `out` without the expect-variable flag (a variable whose
 // name is also a keyword must then be given by number); the token after it
 // current.

@@ -121,14 +121,8 @@ constexpr option_list lifetable_options{lifetable_rows, option_order::one_only, 
 
 int parse_censoring(int16_t& variable, int16_t& censored, int16_t& complete) {
   if (!at(kw_censor)) return msg_censor_expected;
-  tokens.expect_variable = 1;
-  int r = skip_optional_equals();
-  if (r == 0 && !at_variable()) r = msg_variable_expected;
-  if (r == 0) r = parse_variable_number();
-  tokens.expect_variable = 0;
+  int r = expected_variable_value(variable);
   if (r) return r;
-  variable = static_cast<int16_t>(tokens.number_value);
-  if ((r = next_token())) return r;
   if (!at(kw_censored)) return msg_censored_expected;
   if ((r = censoring_code(variable, censored))) return r;
   if (!at(kw_complete)) return msg_complete_expected;
@@ -168,13 +162,7 @@ int parse_kaplan_meier(task_record& task) {
 int parse_surv_comp(task_record& task) {
   if (int r = survival_list(task)) return r;
   if (int r = censoring_of(task)) return r;
-  if (!at(kw_groups)) return msg_groups_expected;
-  tokens.expect_variable = 1;
-  const int r = skip_optional_equals();
-  tokens.expect_variable = 0;
-  if (r) return r;
-  if (int e = parse_grouping_variable(task.groups[0], kGroupCodesMin, kGroupCodesMax, kCodesAllowAll)) return e;
-  task.group_count = 1;
+  if (int e = keyword_group(kw_groups, msg_groups_expected, task, kGroupCodesMin, kGroupCodesMax)) return e;
   return parse_slash_options(task, comparison_options);
 }
 

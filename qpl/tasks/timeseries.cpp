@@ -189,13 +189,7 @@ int parse_chart_limits(int kind, task_record& task) {
 }
 
 int parse_x_charts(task_record& task) {
-  if (!at(kw_samples)) return msg_samples_expected;
-  tokens.expect_variable = 1;
-  const int r = skip_optional_equals();
-  tokens.expect_variable = 0;
-  if (r) return r;
-  if (int e = parse_grouping_variable(task.groups[0], kSampleCodesMin, kSampleCodesMax, kCodesAllowAll)) return e;
-  task.group_count = 1;
+  if (int e = keyword_group(kw_samples, msg_samples_expected, task, kSampleCodesMin, kSampleCodesMax)) return e;
   if (int e = keyword_variable(kw_measures, msg_measures_expected, word(task, 1))) return e;
   return parse_chart_limits(chart_x, task);
 }
@@ -348,13 +342,24 @@ void keys_chart_limits(int kind, const task_record& task, key_buffer& keys) {
   }
 }
 
-void keys_x_charts(const task_record& task, key_buffer& keys, generator_call& call) {
-  static constexpr char chart_keys[] = {'r', 's', 'v'};
-  const int member = call.family >= 1 && call.family <= 3 ? call.family : 1;
-  put_key(keys, 'v');
-  put_key(keys, static_cast<uint8_t>(chart_keys[member - 1]));
+namespace {
+// A chart's member in its family of three (1 for any other number).
+int chart_member(const generator_call& call) { return call.family >= 1 && call.family <= 3 ? call.family : 1; }
+
+// The keys that pick the chart from its menu, its output file, then "v"
+// before its variables.
+void keys_chart_start(uint8_t menu, char chart, const task_record& task, key_buffer& keys) {
+  put_key(keys, menu);
+  put_key(keys, static_cast<uint8_t>(chart));
   keys_output_file(task, keys);
   put_key(keys, 'v');
+}
+}  // namespace
+
+void keys_x_charts(const task_record& task, key_buffer& keys, generator_call& call) {
+  static constexpr char chart_keys[] = {'r', 's', 'v'};
+  const int member = chart_member(call);
+  keys_chart_start('v', chart_keys[member - 1], task, keys);
   keys_integer(word(task, 1), keys);
   keys_integer(task.groups[0].variable, keys);
   put_key(keys, 'c');
@@ -384,9 +389,7 @@ void keys_count_chart_end(const task_record& task, key_buffer& keys, generator_c
 }  // namespace
 
 void keys_c_chart(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_chars("ac", keys);
-  keys_output_file(task, keys);
-  put_key(keys, 'v');
+  keys_chart_start('a', 'c', task, keys);
   keys_integer(word(task, 1), keys);
   keys_chart_limits(chart_c, task, keys);
   keys_count_chart_end(task, keys, call);
@@ -394,11 +397,7 @@ void keys_c_chart(const task_record& task, key_buffer& keys, generator_call& cal
 
 void keys_u_np_p_charts(const task_record& task, key_buffer& keys, generator_call& call) {
   static constexpr char chart_keys[] = {'u', 'n', 'p'};
-  const int member = call.family >= 1 && call.family <= 3 ? call.family : 1;
-  put_key(keys, 'a');
-  put_key(keys, static_cast<uint8_t>(chart_keys[member - 1]));
-  keys_output_file(task, keys);
-  put_key(keys, 'v');
+  keys_chart_start('a', chart_keys[chart_member(call) - 1], task, keys);
   keys_integer(word(task, 1), keys);
   keys_integer(word(task, 2), keys);
   keys_chart_limits(chart_u_np_p, task, keys);
