@@ -23,8 +23,8 @@ namespace {
 // Whenever keys run out, Esc ends the viewer.
 void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
 
-void push_scan(uint8_t scan) { plat::key_push(static_cast<uint16_t>(scan << 8)); }
-void push_char(char c) { plat::key_push(plat::key_word_for_char(static_cast<uint8_t>(c))); }
+using fuzz_support::push_char;
+using fuzz_support::push_scan;
 
 }  // namespace
 

@@ -366,10 +366,6 @@ constexpr uint8_t kSpace = ' ';
 
 int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 void keys_times(uint8_t key, int n, key_buffer& keys) {
   for (int i = 0; i < n; ++i) put_key(keys, key);
 }

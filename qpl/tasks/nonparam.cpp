@@ -211,10 +211,6 @@ int parse_distribution(task_record& task) {
 
 namespace {
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 // Every test opens with its letter, the printer file's keys and "v" ...
 void keys_open(const task_record& task, char letter, key_buffer& keys) {
   put_key(keys, static_cast<uint8_t>(letter));

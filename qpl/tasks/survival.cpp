@@ -192,10 +192,6 @@ namespace {
 
 constexpr uint8_t kSpace = ' ';
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 void keys_print_on(key_buffer& keys) {
   if (!output_is_on()) return;
   put_key(keys, 'p');
