@@ -362,20 +362,7 @@ void search_index() {
   if (i < top() || i > top() + page - 1) set_top(std::max(0, std::min(i, terms() - page)));
 }
 
-int show_index_help(int row) {
-  hot_key_context.fkey_table[8] = kKeyAvailable;
-  cui_fill_box(row, 1, 80, 1, colour_table[slot_normal]);
-  cui_open_window(row - 6, 41, 40, 7);
-  cui_fill_frame_box(row - 6, 41, 40, 7, 2);
-  for (int i = 0; i < 5; ++i) put_text_at(row - 5 + i, 43, 36, kAdvIndexHelp[i]);
-  colour_window_inverse();
-  put_text_at(row, 53, 16, " F9 - more help ");
-  adv_set_colour(0);
-  int key = adv_get_key();
-  close_window();
-  hot_key_context.fkey_table[8] = 0;
-  return key;
-}
+int show_index_help(int row) { return adv_show_help_box(row, kAdvIndexHelp, 5); }
 
 void index_screen() {
   const int r = adv_state.history_height;

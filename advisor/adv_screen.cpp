@@ -451,12 +451,12 @@ int conclusion_keys() {
 
 // ---------------------------------------------------------------- key help
 
-int adv_show_key_help(int row) {
+int adv_show_help_box(int row, const char (*lines)[37], int count) {
   hot_key_context.fkey_table[8] = kKeyAvailable;
   cui_fill_box(row, 1, 80, 1, normal_attr());
-  cui_open_window(row - 8, 41, 40, 9);
-  cui_fill_frame_box(row - 8, 41, 40, 9, 2);
-  for (int i = 0; i < 7; ++i) put_text_at(row - 7 + i, 43, 36, kAdvKeyHelp[i]);
+  cui_open_window(row - count - 1, 41, 40, count + 2);
+  cui_fill_frame_box(row - count - 1, 41, 40, count + 2, 2);
+  for (int i = 0; i < count; ++i) put_text_at(row - count + i, 43, 36, lines[i]);
   colour_window_inverse();
   put_text_at(row, 53, 16, " F9 - more help ");
   adv_set_colour(0);
@@ -465,6 +465,8 @@ int adv_show_key_help(int row) {
   hot_key_context.fkey_table[8] = 0;
   return key;
 }
+
+int adv_show_key_help(int row) { return adv_show_help_box(row, kAdvKeyHelp, 7); }
 
 // ---------------------------------------------------------------- program
 

@@ -121,6 +121,9 @@ void draw_conclusion(int n);
 int conclusion_keys();
 
 // ---- key help
+// A box of `count` help lines (36 characters each) above row `row`, and on
+// that row " F9 - more help ", F9 available meanwhile; the key that closed it.
+int adv_show_help_box(int row, const char (*lines)[37], int count);
 int adv_show_key_help(int row);
 
 }  // namespace qor

@@ -21,8 +21,8 @@ namespace {
 
 // Whenever keys run out, Esc: it closes every box and leaves each screen.
 void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
-void push_scan(uint8_t scan) { plat::key_push(static_cast<uint16_t>(scan << 8)); }
-void push_char(char c) { plat::key_push(plat::key_word_for_char(static_cast<uint8_t>(c))); }
+using fuzz_support::push_char;
+using fuzz_support::push_scan;
 
 }  // namespace
 
@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::load_command_language_data();
   qor::set_default_colours(false);
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-  FILE* f = std::fopen("data.adv", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_support::write_input("data.adv", data, size)) return 0;
   plat::key_clear();
   if (qor::load_advisor_data() != 0) {
     plat::key_clear();

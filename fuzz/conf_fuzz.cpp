@@ -43,10 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fresh_library();
-  FILE* f = std::fopen("conf_qor", "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz_support::write_input("conf_qor", data, size)) return 0;
   // Names in the records may point at files of the fuzzer's directory; the
   // reading only opens them.
   qor::read_conf();

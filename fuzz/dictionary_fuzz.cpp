@@ -49,10 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::program_state.screen_rows = 25;
   qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
 
-  if (FILE* f = std::fopen(kFile, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  fuzz_support::write_input(kFile, data, size);
   const uint32_t free_before = qor::largest_free_block();
   const int r = qor::open_dictionary(kFile);
   if (r != 0) {

@@ -59,6 +59,10 @@ inline void reset_matrix_module() {
   qor::reset_data_file_layer();
 }
 
+// An extended key by its scan code; a key by its character.
+inline void push_scan(uint8_t scan) { plat::key_push(static_cast<uint16_t>(scan << 8)); }
+inline void push_char(char c) { plat::key_push(plat::key_word_for_char(static_cast<uint8_t>(c))); }
+
 // Keys from the input for a program driven by them: set_exit_hook(end_program)
 // turns the program's end into program_ended; start(next_key) answers each
 // wanted key with the next of feed_keys' bytes, in the key-byte language (a
@@ -88,19 +92,19 @@ inline void feed_keys(const uint8_t* keys, size_t count) {
 inline void next_key() {
   key_feed& f = feed();
   if (f.left >= 2 && f.keys[0] == 0) {
-    plat::key_push(static_cast<uint16_t>(f.keys[1] << 8));
+    push_scan(f.keys[1]);
     f.keys += 2;
     f.left -= 2;
     return;
   }
   if (f.left >= 1) {
-    plat::key_push(plat::key_word_for_char(f.keys[0]));
+    push_char(static_cast<char>(f.keys[0]));
     ++f.keys;
     --f.left;
     return;
   }
   if (++f.escapes > 256) throw keys_given_up{};
-  plat::key_push(plat::key_word_for_char(f.escapes % 4 == 2 ? 'y' : 27));
+  push_char(f.escapes % 4 == 2 ? 'y' : '\x1b');
 }
 
 }  // namespace fuzz_support

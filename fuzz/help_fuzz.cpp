@@ -23,15 +23,8 @@ namespace {
 // Whenever keys run out, Esc ends the viewer.
 void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
 
-void push_scan(uint8_t scan) { plat::key_push(static_cast<uint16_t>(scan << 8)); }
-void push_char(char c) { plat::key_push(plat::key_word_for_char(static_cast<uint8_t>(c))); }
-
-void write(const char* name, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(name, "wb");
-  if (!f) return;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
+using fuzz_support::push_char;
+using fuzz_support::push_scan;
 
 }  // namespace
 
@@ -47,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
   qor::program_code = 27;
-  write("COM.HLP", data, size);
-  write("QOR.HLP", data, size);
+  fuzz_support::write_input("COM.HLP", data, size);
+  fuzz_support::write_input("QOR.HLP", data, size);
   int16_t start = size > 0 ? static_cast<int16_t>(data[0] % 12) : 1;
   plat::key_clear();
   for (char c : std::string("123456789")) push_char(c);

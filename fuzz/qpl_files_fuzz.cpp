@@ -28,13 +28,6 @@ namespace {
 void answer_enter() { plat::key_push(0x1C0D); }
 
 
-void put(const char* name, const uint8_t* data, size_t size) {
-  if (FILE* f = std::fopen(name, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
-
 std::vector<std::string> lines() {
   std::vector<std::string> out;
   for (int i = 0; i < qor::text_line_count(); ++i)
@@ -68,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor::init_program_files();
   qor::program_state.screen_rows = 25;
 
-  put("in.QPL", data, size);
+  fuzz_support::write_input("in.QPL", data, size);
   int32_t buffer_size = size > 0 ? data[0] % 17 + 1 : 1;
   if (load("in.QPL", buffer_size) == 0) {
     std::vector<std::string> first = lines();
@@ -78,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  put("QPL.cnf", data, size);
+  fuzz_support::write_input("QPL.cnf", data, size);
   qor::load_state_file();
 
-  put("~qor.scr", data, size);
+  fuzz_support::write_input("~qor.scr", data, size);
   qor::show_last_screen();
   plat::key_clear();
   return 0;

@@ -466,7 +466,7 @@ int read_raw_key(uint16_t& word) {
 }
 
 int check_interrupt() {
-  int w = key_peek();
+  int w = plat::key_peek();  // once per step of long loops: no forwarder
   if (w < 0 || !is_break(w)) return 0;
   key_read();
   sound_tones();

@@ -94,15 +94,10 @@ read_ahead_block g_ahead;
 
 void drop_read_ahead() { g_ahead.handle = -1; }
 
-// A record's bytes into the case buffer in 16-byte moves: the copy of a
-// length known only at run time would otherwise become a string move,
-// whose start-up costs more than the copy of a short record.
-void copy_record(uint8_t* to, const uint8_t* from, int count) {
-  int i = 0;
-  for (; i + 16 <= count; i += 16) std::memcpy(to + i, from + i, 16);
-  for (; i + 4 <= count; i += 4) std::memcpy(to + i, from + i, 4);
-  for (; i < count; ++i) to[i] = from[i];
-}
+// A record's bytes into the case buffer.  memmove stays a call into the C
+// library's vector copy; memcpy of a length known only at run time is
+// inlined as a string move, whose start-up costs more than a short record.
+void copy_record(uint8_t* to, const uint8_t* from, int count) { std::memmove(to, from, static_cast<size_t>(count)); }
 
 // The bytes of the file at [position, position + need) that can be had: a
 // pointer to them and how many there are (fewer than need only where the
@@ -225,16 +220,48 @@ uint32_t case_value4(const uint8_t* buffer, int v) {
   return value_width() == 4 ? get_le32u(scratch) : narrow_real8(scratch);
 }
 
-int16_t read_case(int32_t case_number, uint8_t* buffer) {
-  if (check_interrupt()) return case_stopped;
-  progress_step(case_number);
+namespace {
 
-  const int unit = shared_state.data_unit;
-  if (unit < 1 || unit > kUnits) return failed();
-  const int w = value_width();
-  const int16_t n = variables();
-  if (n > kMaxFileVariables) return failed();
+// Whether a case whose values are in the buffer takes part: the selection
+// condition, then the weight.
+int16_t judge_case(int32_t case_number, uint8_t* buffer, int n, int w) {
+  if (selection_active) {
+    store_value(buffer + kCaseBufferFront - w, w, static_cast<double>(case_number));
+    if (eval_selection(buffer + kCaseBufferFront - w) == 1) {
+      last_dos_error = 0;
+      return case_excluded;
+    }
+  }
 
+  weight_setting_record& ws = weight_setting;
+  if (ws.weight_on) {
+    int v = ws.weight_variable;
+    if (v >= 1 && v <= n) {
+      const uint8_t* p = buffer + kCaseBufferFront + (v - 1) * w;
+      if (w == 8) {
+        std::memcpy(&ws.case_weight8, p, 8);
+        ws.case_weight4 = static_cast<float>(ws.case_weight8);
+      } else {
+        std::memcpy(&ws.case_weight4, p, 4);
+        ws.case_weight8 = static_cast<double>(ws.case_weight4);
+      }
+    } else {
+      // A weight variable the file does not have weighs nothing.
+      uint32_t bits = make_special4(1);
+      std::memcpy(&ws.case_weight4, &bits, 4);
+      ws.case_weight8 = widen_real4(bits);
+    }
+    if (std::isunordered(ws.case_weight4, 0.0f) || ws.case_weight4 <= 0.0f) {
+      last_dos_error = 0;
+      return case_excluded;
+    }
+  }
+  return case_taken;
+}
+
+// The record at the unit's position by the general way: its label into the
+// output line, and a refill of the block when it does not hold the record.
+[[gnu::noinline]] int16_t read_record(int unit, int32_t case_number, uint8_t* buffer, int n, int w) {
   const data_file_layout_record& l = data_file_layout;
   const int count = n * w;
   const int32_t start = unit_table.position[unit];
@@ -278,38 +305,41 @@ int16_t read_case(int32_t case_number, uint8_t* buffer) {
   unit_table.position[unit] = position + count;
   g_ahead.next = position + count;
 
-  if (selection_active) {
-    store_value(buffer + kCaseBufferFront - w, w, static_cast<double>(case_number));
-    if (eval_selection(buffer + kCaseBufferFront - w) == 1) {
-      last_dos_error = 0;
-      return case_excluded;
-    }
-  }
+  return judge_case(case_number, buffer, n, w);
+}
 
-  weight_setting_record& ws = weight_setting;
-  if (ws.weight_on) {
-    int v = ws.weight_variable;
-    if (v >= 1 && v <= n) {
-      const uint8_t* p = buffer + kCaseBufferFront + (v - 1) * w;
-      if (w == 8) {
-        std::memcpy(&ws.case_weight8, p, 8);
-        ws.case_weight4 = static_cast<float>(ws.case_weight8);
-      } else {
-        std::memcpy(&ws.case_weight4, p, 4);
-        ws.case_weight8 = static_cast<double>(ws.case_weight4);
-      }
-    } else {
-      // A weight variable the file does not have weighs nothing.
-      uint32_t bits = make_special4(1);
-      std::memcpy(&ws.case_weight4, &bits, 4);
-      ws.case_weight8 = widen_real4(bits);
-    }
-    if (std::isunordered(ws.case_weight4, 0.0f) || ws.case_weight4 <= 0.0f) {
-      last_dos_error = 0;
-      return case_excluded;
+}  // namespace
+
+int16_t read_case(int32_t case_number, uint8_t* buffer) {
+  // The peek first: with no key waiting the check has nothing to do, and a
+  // case costs no more than a few calls.
+  if (plat::key_peek() >= 0 && check_interrupt()) return case_stopped;
+  progress_step(case_number);
+
+  const int unit = shared_state.data_unit;
+  if (unit < 1 || unit > kUnits) return failed();
+  const int w = value_width();
+  const int16_t n = variables();
+  if (n > kMaxFileVariables) return failed();
+
+  // The common case: a record without a label that the block holds, taken
+  // with no error pending.
+  const read_ahead_block& a = g_ahead;
+  const int count = n * w;
+  const int32_t start = unit_table.position[unit];
+  const int labels = data_file_layout.case_labels_present ? data_file_layout.label_bytes : 0;
+  if (labels == 0 && last_dos_error == 0 && a.next == start && a.handle == unit_table.handle[unit] && a.handle != -1 &&
+      a.changes == plat::file_change_count()) {
+    const int32_t offset = start - a.start;
+    if (offset >= 0 && a.length - offset >= count) {
+      copy_record(buffer + kCaseBufferFront, a.bytes + offset, count);
+      unit_table.position[unit] = start + count;
+      g_ahead.next = start + count;
+      if (!selection_active && !weight_setting.weight_on) return case_taken;
+      return judge_case(case_number, buffer, n, w);
     }
   }
-  return case_taken;
+  return read_record(unit, case_number, buffer, n, w);
 }
 
 void rewind_to_first_case() {

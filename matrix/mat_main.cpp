@@ -126,8 +126,16 @@ void coefficient_prompt(int type, bool update) {
   const char* text = type == type_correlations ? "Enter  correlation coefficients"
                      : type == type_similarities ? "Enter similarity coefficients "
                                                  : "Enter dissimilarity coefficients ";
-  std::memcpy(prompt, text, std::strlen(text));
-  if (update) std::memcpy(prompt, "Update", 6);
+  if (update) {
+    // "Update" and one blank in place of "Enter" and its blanks: the
+    // similarity prompts have one blank only, which "Update" would cover.
+    const char* words = text + 5;
+    while (*words == ' ') ++words;
+    std::memcpy(prompt, "Update ", 7);
+    std::memcpy(prompt + 7, words, std::strlen(words));
+  } else {
+    std::memcpy(prompt, text, std::strlen(text));
+  }
   blank_at(kPromptRow, 6, 60);
   put_text_at(kPromptRow, 6, 52, prompt);
 }

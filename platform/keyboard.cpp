@@ -213,13 +213,24 @@ int key_read() {
   }
 }
 
+namespace {
+
+// The peek's way to the terminal, apart so that the common case stays short.
+[[gnu::noinline]] int peek_terminal() {
+  if (g_peek_gate.open(coarse_now_ns(), term::input_held())) poll_terminal();
+  if (g_fifo.empty()) return -1;
+  return g_fifo.front();
+}
+
+}  // namespace
+
 int key_peek() {
   // Called once per step of long loops: the common case (no key, no break)
   // costs a few loads.
   if (g_pending_breaks > 0) drain_signal_keys();
-  if (g_fifo.empty() && !headless() && g_peek_gate.open(coarse_now_ns(), term::input_held())) poll_terminal();
-  if (g_fifo.empty()) return -1;
-  return g_fifo.front();
+  if (!g_fifo.empty()) return g_fifo.front();
+  if (headless()) return -1;
+  return peek_terminal();
 }
 
 void terminal_wait(int timeout_ms) {

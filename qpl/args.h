@@ -140,6 +140,10 @@ constexpr int kListTextSize = kVariableLimit * 4 + 1;
 // Each item in order, a range as first-last, each followed by one blank.
 void format_variable_list(const int16_t* items, int count, char* text, std::size_t text_size);
 void keys_variable_list(int kind, const int16_t* items, int count, key_buffer& keys);
+// A task's list, as keys_variable_list types it.
+inline void keys_list(const list_descriptor& list, key_buffer& keys) {
+  keys_variable_list(list.kind, list.items, list.count, keys);
+}
 void keys_two_lists(const task_record& task, key_buffer& keys);
 void keys_integer(int16_t value, key_buffer& keys);
 void keys_long_integer(int32_t value, key_buffer& keys);

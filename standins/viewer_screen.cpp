@@ -81,8 +81,11 @@ void show(const std::string& title, const std::vector<std::string>& lines) {
       put_row(r + 1, i < lines.size() ? lines[i] : std::string(), left, kTextAttr);
     }
     char status[96];
-    std::snprintf(status, sizeof status, " Line %d of %zu      \x18\x19 PgUp PgDn Home End      <esc> - back", top + 1,
-                  lines.size());
+    if (lines.empty())
+      std::snprintf(status, sizeof status, " The file is empty      <esc> - back");
+    else
+      std::snprintf(status, sizeof status, " Line %d of %zu      \x18\x19 PgUp PgDn Home End      <esc> - back", top + 1,
+                    lines.size());
     put_row(rows - 1, status, 0, kBarAttr);
     int word = plat::key_read();
     int ch = word & 0xFF, scan = word >> 8;

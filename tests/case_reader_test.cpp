@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "library/bytes.h"
 #include "library/dos.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
+#include "support/matrix_module.h"
 #include "support/open_data.h"
 
 using namespace qor;
@@ -33,25 +35,15 @@ using qor_test::write_data_file;
 
 namespace {
 
-class CaseReader : public qor_test::library_test {
+class CaseReader : public qor_test::matrix_module_test {
  protected:
-  void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
-    variant.build = side::module;
-    program_code = 28;
-    reset_data_file_layer();
-    reset_case_reader();
-  }
   uint8_t buffer[kCaseBufferBytes] = {};
 };
 
 float value4(const uint8_t* buffer, int v) { return std::bit_cast<float>(case_value4(buffer, v)); }
 
 // A selection program from codes (code 1 first) and 4-byte constants.
-void load_program(bool include, std::initializer_list<int16_t> codes, std::initializer_list<float> constants = {}) {
+void load_program(bool include, const std::vector<int16_t>& codes, const std::vector<float>& constants = {}) {
   std::memset(&selection_program, 0, sizeof selection_program);
   selection_program.include = include ? 1 : 0;
   int i = 1;
@@ -218,14 +210,7 @@ TEST_F(CaseReader, SelectionConditionsKeepOrSkipCases) {
       {"B > A", true, {2, 1, -3}, {}, {0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    std::memset(&selection_program, 0, sizeof selection_program);
-    selection_program.include = c.include;
-    int i = 1;
-    for (int16_t code : c.codes) selection_program.codes[i++] = code;
-    selection_program.code_count = static_cast<int16_t>(i);
-    for (size_t k = 0; k < c.constants.size(); ++k)
-      std::memcpy(selection_program.constants + 4 * k, &c.constants[k], 4);
-    selection_active = 1;
+    load_program(c.include, c.codes, c.constants);
     rewind_to_first_case();
     EXPECT_EQ(results_of(buffer, 5), c.results) << c.what;
   }
@@ -255,12 +240,7 @@ TEST_F(CaseReader, OperandsOutsideTheCaseReadAsMissingAndUnderflowIsFalse) {
       {"pair past the codes", true, {1, 2}, {1, 1}},
   };
   for (const auto& c : cases) {
-    std::memset(&selection_program, 0, sizeof selection_program);
-    selection_program.include = c.include;
-    int i = 1;
-    for (int16_t code : c.codes) selection_program.codes[i++] = code;
-    selection_program.code_count = static_cast<int16_t>(i);
-    selection_active = 1;
+    load_program(c.include, c.codes);
     rewind_to_first_case();
     EXPECT_EQ(results_of(buffer, 2), c.results) << c.what;
   }

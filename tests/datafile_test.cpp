@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
+#include "support/matrix_module.h"
 
 using namespace qor;
 using qor_test::data_file_bytes;
@@ -82,17 +83,11 @@ const uint8_t* at(const std::string& bytes, int64_t offset) {
   return reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
 }
 
-class DataFile : public qor_test::library_test {
+class DataFile : public qor_test::matrix_module_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
-    variant.build = side::module;
-    program_code = 28;
+    matrix_module_test::SetUp();
     tone_factor = 1.0f;
-    reset_data_file_layer();
   }
 
   // Opens NAME (full mode unless header_only) and keeps what came back.

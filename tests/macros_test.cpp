@@ -70,6 +70,18 @@ class Macros : public qor_test::library_test {
 };
 
 namespace {
+// This program ends, writing conf_qor, and the next one starts as a program
+// does; what its read_conf returned.
+int end_and_start_the_next_program() {
+  write_conf();
+  reset_shared_state();
+  reset_dos_layer();
+  reset_key_reader();
+  load_command_language_data();
+  load_program_table(false);
+  return read_conf();
+}
+
 // Types the keys and reads until they run out; the screen then shows what
 // the last wait showed.
 void read_until_keys_run_out(const std::string& keys) {
@@ -436,15 +448,9 @@ TEST_F(Macros, AMacroGoesOnInTheNextProgram) {
   write_file("qorAlt01.mac", "abcdef");
   script_keys(alt_f(1));
   EXPECT_EQ(read_bytes(2), "ab");
-  write_conf();
 
   // The next program.
-  reset_shared_state();
-  reset_dos_layer();
-  reset_key_reader();
-  load_command_language_data();
-  load_program_table(false);
-  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(end_and_start_the_next_program(), 0);
   EXPECT_EQ(macro_state.playing, 1);
   script_keys("K");
   EXPECT_EQ(read_bytes(5), "cdefK");
@@ -453,13 +459,7 @@ TEST_F(Macros, AMacroGoesOnInTheNextProgram) {
   reset_key_reader();
   record("xy", 2);
   EXPECT_EQ(read_file("qorterm.mac"), "xy");
-  write_conf();
-  reset_shared_state();
-  reset_dos_layer();
-  reset_key_reader();
-  load_command_language_data();
-  load_program_table(false);
-  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(end_and_start_the_next_program(), 0);
   EXPECT_EQ(macro_state.recording, 1);
   script_keys("z");
   EXPECT_EQ(read_bytes(1), "z");
@@ -477,14 +477,8 @@ TEST_F(Macros, ALongMacroGoesOnInTheNextProgramFromTheByteItStoppedAt) {
   script_keys(alt_f(1));
   EXPECT_EQ(read_bytes(4500), stored.substr(0, 4500));
   EXPECT_EQ(unit_table.position[kMacroUnit], 4500);
-  write_conf();
 
-  reset_shared_state();
-  reset_dos_layer();
-  reset_key_reader();
-  load_command_language_data();
-  load_program_table(false);
-  EXPECT_EQ(read_conf(), 0);
+  EXPECT_EQ(end_and_start_the_next_program(), 0);
   EXPECT_EQ(macro_state.playing, 1);
   script_keys("K");
   EXPECT_EQ(read_bytes(501), stored.substr(4500) + "K");

@@ -396,6 +396,21 @@ TEST_F(MatrixEditor, UpdateKeepsAKindTwoAndRightAlignedNames) {
                                                 "mean 1 2\nrow 3\nrow 0.5 4\n"));
 }
 
+// "Update" takes the place of "Enter" in every prompt, one blank before the
+// words that follow, whatever the blanks of the Create prompt.
+TEST_F(MatrixEditor, UpdatePromptsOfSimilaritiesAndDissimilaritiesKeepTheirBlank) {
+  for (auto [kind, words] : {std::pair<int, const char*>{3, "Update similarity coefficients"},
+                             {4, "Update dissimilarity coefficients"}}) {
+    write_data_file("M.QOR", "kind matrix\nheader \"S\"\nmatrixkind " + std::to_string(kind) +
+                                 "\ncases 0\nvar A\nvar B\nmean 0 0\nrow 1\nrow 2.5 1\n");
+    EXPECT_EQ(run("u" + std::string("M.QOR\r") + "\r\r" + "\r" + "n" + kEsc), 211) << words;
+    EXPECT_TRUE(shown_at_a_wait("Update case names")) << words;
+    EXPECT_TRUE(shown_at_a_wait(words));
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(MatrixEditor, UpdateRefusesFilesItCannotTake) {
   const std::string m = fixture_text("matrix");
   const char* not_standard = "is not a M A T R I X  file; it is not a standard QOR  file.";

@@ -21,12 +21,8 @@ using qor_test::kF1;
 using qor_test::kF4;
 using qor_test::kLeft;
 using qor_test::kRight;
-const std::string kOn = kF4 + kF4;  // PRINTER ON with the output off
-std::string req(const std::string& keys) {
-  std::string out;
-  for (char k : keys) out += std::string(1, k) + "p\r" + kEsc;
-  return out;
-}
+const std::string& kOn = qor_test::kPrinterOn;
+constexpr auto& req = qor_test::print_requests;
 
 class MultivariateTasksTest : public qor_test::task_stream_test {
  protected:

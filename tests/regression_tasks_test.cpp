@@ -19,12 +19,8 @@ namespace {
 
 using qor_test::kEsc;
 using qor_test::kF4;
-const std::string kOn = kF4 + kF4;  // PRINTER ON with the output off
-std::string req(const std::string& keys) {
-  std::string out;
-  for (char k : keys) out += std::string(1, k) + "p\r" + kEsc;
-  return out;
-}
+const std::string& kOn = qor_test::kPrinterOn;
+constexpr auto& req = qor_test::print_requests;
 
 class RegressionTasksTest : public qor_test::task_stream_test {};
 

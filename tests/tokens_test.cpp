@@ -12,6 +12,7 @@
 #include "qpl/keywords.h"
 #include "qpl/tokens.h"
 #include "support/fixture.h"
+#include "support/program_text.h"
 
 using namespace qor;
 
@@ -25,16 +26,8 @@ struct token {
   int line, column;  // token line (0-based) and token column (1-based)
 };
 
-// The text store filled with `lines` (each at most 80 bytes, any bytes).
-void set_text(const std::vector<std::string>& lines) {
-  reset_editor_text();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    editor_line& l = program_text[i];
-    l.length = static_cast<uint8_t>(lines[i].size());
-    std::memcpy(l.chars, lines[i].data(), lines[i].size());
-  }
-  editor.line_count = static_cast<int16_t>(lines.size());
-}
+// The text store filled with lines (each at most 80 bytes, any bytes).
+using qor_test::set_program_text;
 
 // The verifier's start: the source on the text, one character, one token.
 int start() {
@@ -53,7 +46,7 @@ token current() {
 // Every token up to the end of the text (not included), or up to an error,
 // whose number goes to `error`.
 std::vector<token> tokenise(const std::vector<std::string>& lines, int* error = nullptr) {
-  set_text(lines);
+  set_program_text(lines);
   std::vector<token> out;
   int r = start();
   for (int guard = 0; r == 0 && tokens.token_code != tok_end && guard < 100000; ++guard) {
@@ -197,14 +190,14 @@ TEST_F(TokensTest, TokenPositionsAndLineEnds) {
 TEST_F(TokensTest, EndOfTextIsLastAndStays) {
   for (const auto& lines : {std::vector<std::string>{}, std::vector<std::string>{""},
                             std::vector<std::string>{"", " ", ""}}) {
-    set_text(lines);
+    set_program_text(lines);
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(tokens.token_code, tok_end);
     EXPECT_EQ(next_token(), 0);
     EXPECT_EQ(tokens.token_code, tok_end);
     EXPECT_EQ(tokens.current_char, kCharEndOfText);
   }
-  set_text({"END"});
+  set_program_text({"END"});
   ASSERT_EQ(start(), 0);
   EXPECT_EQ(tokens.token_code, kw_end);
   for (int i = 0; i < 3; ++i) {
@@ -214,7 +207,7 @@ TEST_F(TokensTest, EndOfTextIsLastAndStays) {
 }
 
 TEST_F(TokensTest, CharacterReaderSteps) {
-  set_text({"aB", ""});
+  set_program_text({"aB", ""});
   init_token_source();
   EXPECT_EQ(tokens.current_char, ' ');
   EXPECT_EQ(tokens.line_count, 2);
@@ -230,7 +223,7 @@ TEST_F(TokensTest, CharacterReaderSteps) {
     EXPECT_EQ(tokens.column, s.column);
   }
   // Inside quotes nothing is folded.
-  set_text({"ab"});
+  set_program_text({"ab"});
   init_token_source();
   tokens.inside_quotes = 1;
   next_char();
@@ -356,7 +349,7 @@ TEST_F(TokensTest, ExpectedVariableStaysANameWhenTheDictionaryKnowsIt) {
   for (const variable_case& c : cases) {
     find_variable_hook = c.hook;
     asked.clear();
-    set_text(text);
+    set_program_text(text);
     init_token_source();
     // The parser sets the flag before each token it reads.
     tokens.expect_variable = c.expect;
@@ -377,7 +370,7 @@ TEST_F(TokensTest, ExpectedVariableStaysANameWhenTheDictionaryKnowsIt) {
   }
   // The flag only acts on the tokens read while it is set.
   find_variable_hook = dictionary_of_by_desc_x;
-  set_text({"by by by"});
+  set_program_text({"by by by"});
   ASSERT_EQ(start(), 0);
   EXPECT_EQ(tokens.token_code, kw_by);
   tokens.expect_variable = 1;

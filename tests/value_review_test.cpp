@@ -24,6 +24,7 @@
 #include "matrix/value_review.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
+#include "support/matrix_module.h"
 #include "support/open_data.h"
 
 using namespace qor;
@@ -39,17 +40,10 @@ namespace {
 
 const std::string kDown = "\0\x50"s, kUp = "\0\x48"s, kEnd = "\0\x4F"s, kF1 = "\0\x3B"s;
 
-class ValueReview : public qor_test::library_test {
+class ValueReview : public qor_test::matrix_module_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
-    variant.build = side::module;
-    program_code = 28;
-    reset_data_file_layer();
-    reset_case_reader();
+    matrix_module_test::SetUp();
     reset_value_review();
   }
 

@@ -88,10 +88,6 @@ int parse_ad_boxplot(task_record& task) {
 
 namespace {
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 // "a", "p" while the output is on, and the graph's letter.
 void keys_open(char letter, key_buffer& keys) {
   put_key(keys, 'a');

@@ -95,10 +95,6 @@ namespace {
 
 constexpr uint8_t kLineFeed = 10;
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 // The module's print request: "p", Enter while the output is on.
 void keys_print(key_buffer& keys) {
   if (!output_is_on()) return;

@@ -298,10 +298,6 @@ void keys_times(uint8_t key, int n, key_buffer& keys) {
 
 void keys_chars(const char* text, key_buffer& keys) { put_keys(keys, text, strnlen(text, kNameTextLength)); }
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 // The SAVEAS name with ".QOR" when it has no extension.
 void saveas_data_name(const task_record& task, char* out, std::size_t size) {
   set_default_extension(task.saveas.text, kDataExtension, out, size, false);

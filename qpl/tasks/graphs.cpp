@@ -231,10 +231,6 @@ void keys_chars(const char* text, key_buffer& keys) {
   for (const char* p = text; *p != 0; ++p) put_key(keys, static_cast<uint8_t>(*p));
 }
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 // A key, then a variable number.
 void keys_axis(uint8_t key, int16_t variable, key_buffer& keys) {
   put_key(keys, key);

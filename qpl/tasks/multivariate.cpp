@@ -315,14 +315,7 @@ int parse_loglinear(task_record& task) {
   if (int r = next_token()) return r;
   if (input == kw_codes) {
     if (!at(kw_frequencies)) return msg_frequencies_expected;
-    tokens.expect_variable = 1;
-    int r = skip_optional_equals();
-    if (r == 0 && !at(tok_name) && !at(tok_number)) r = msg_variable_expected;
-    if (r == 0) r = parse_variable_number();
-    tokens.expect_variable = 0;
-    if (r) return r;
-    task_word(task, kLoglinearFrequencies) = static_cast<int16_t>(tokens.number_value);
-    if (int r2 = next_token()) return r2;
+    if (int r = steps::expected_variable_value(task_word(task, kLoglinearFrequencies))) return r;
     return loglinear_groups(task, kLoglinearCodesEntries, kLoglinearCodesCodes);
   }
   if (input == kw_rawdata) return loglinear_groups(task, kLoglinearRawEntries, kLoglinearRawCodes);
@@ -372,10 +365,6 @@ namespace {
 constexpr uint8_t kSpace = ' ';
 
 int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
 
 void keys_times(uint8_t key, int n, key_buffer& keys) {
   for (int i = 0; i < n; ++i) put_key(keys, key);

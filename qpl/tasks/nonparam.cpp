@@ -6,6 +6,7 @@
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks/options.h"
+#include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
 
@@ -163,15 +164,9 @@ int parse_rankcorr(task_record& task) {
 
 int parse_two_groups(task_record& task) {
   if (!at(kw_groups)) return msg_groups_expected;
-  tokens.expect_variable = 1;
-  int r = skip_optional_equals();
-  if (r == 0 && !at(tok_name) && !at(tok_number)) r = msg_variable_expected;
-  if (r == 0) r = parse_variable_number();
-  tokens.expect_variable = 0;
+  int r = steps::expected_variable_value(task.task_words[0]);
   if (r) return r;
-  const int variable = static_cast<int>(tokens.number_value);
-  task.task_words[0] = static_cast<int16_t>(variable);
-  if ((r = next_token())) return r;
+  const int variable = task.task_words[0];
   if (!at(kOpen)) return msg_open_paren_expected;
   if ((r = next_token()) || (r = code_into(variable, task.task_words[1]))) return r;
   if (at(kComma) && (r = next_token())) return r;
@@ -215,10 +210,6 @@ int parse_distribution(task_record& task) {
 // ---------------------------------------------------------------- generators
 
 namespace {
-
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
 
 // Every test opens with its letter, the printer file's keys and "v" ...
 void keys_open(const task_record& task, char letter, key_buffer& keys) {

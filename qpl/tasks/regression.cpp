@@ -193,10 +193,6 @@ constexpr uint8_t kSpace = ' ';
 
 int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 // The keys of the estimation methods.
 struct method_key {
   int16_t keyword;

@@ -33,6 +33,19 @@ inline int keyword_variable(int keyword, int message, int16_t& out) {
   return parse_variable_value(out);
 }
 
+// [=] variable into `out`, read while one is expected; a token that is no
+// name or number is "variable expected"; the token after it current.
+inline int expected_variable_value(int16_t& out) {
+  tokens.expect_variable = 1;
+  int r = skip_optional_equals();
+  if (r == 0 && !at_variable()) r = msg_variable_expected;
+  if (r == 0) r = parse_variable_number();
+  tokens.expect_variable = 0;
+  if (r) return r;
+  out = static_cast<int16_t>(tokens.number_value);
+  return next_token();
+}
+
 // keyword [=] variable ( codes ): one grouping variable, read while one is
 // expected, with min_codes..max_codes codes (ALL allowed) into the task's
 // first group entry, and the group count 1; `message` when the current

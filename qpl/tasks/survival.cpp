@@ -121,14 +121,8 @@ constexpr option_list lifetable_options{lifetable_rows, option_order::one_only, 
 
 int parse_censoring(int16_t& variable, int16_t& censored, int16_t& complete) {
   if (!at(kw_censor)) return msg_censor_expected;
-  tokens.expect_variable = 1;
-  int r = skip_optional_equals();
-  if (r == 0 && !at_variable()) r = msg_variable_expected;
-  if (r == 0) r = parse_variable_number();
-  tokens.expect_variable = 0;
+  int r = expected_variable_value(variable);
   if (r) return r;
-  variable = static_cast<int16_t>(tokens.number_value);
-  if ((r = next_token())) return r;
   if (!at(kw_censored)) return msg_censored_expected;
   if ((r = censoring_code(variable, censored))) return r;
   if (!at(kw_complete)) return msg_complete_expected;
@@ -197,10 +191,6 @@ int parse_surv_reg(task_record& task) {
 namespace {
 
 constexpr uint8_t kSpace = ' ';
-
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
 
 void keys_print_on(key_buffer& keys) {
   if (!output_is_on()) return;

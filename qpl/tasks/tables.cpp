@@ -40,10 +40,6 @@ int vars_by(task_record& task) {
   return by_list(task.lists[1]);
 }
 
-void keys_list(const list_descriptor& list, key_buffer& keys) {
-  keys_variable_list(list.kind, list.items, list.count, keys);
-}
-
 }  // namespace
 
 int parse_tables(task_record& task) {

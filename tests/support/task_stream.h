@@ -13,6 +13,17 @@
 
 namespace qor_test {
 
+// PRINTER ON in a stream with the output off: the output from off to the
+// printer.
+inline const std::string kPrinterOn = kF4 + kF4;
+
+// A print request for each key: the key, "p", Enter, Esc.
+inline std::string print_requests(const std::string& keys) {
+  std::string out;
+  for (char k : keys) out += std::string(1, k) + "p\r" + kEsc;
+  return out;
+}
+
 // A program and its stream.
 struct text_stream_case {
   std::string program;
