@@ -343,6 +343,18 @@ void file_close(int16_t handle, int& error) {
   g_fds[handle - kFirstHandle] = -1;
 }
 
+int close_all_files() {
+  fds_ready();
+  int closed = 0;
+  for (int i = 0; i < kMaxHandles; ++i) {
+    if (g_fds[i] == -1) continue;
+    int error = 0;
+    file_close(static_cast<int16_t>(kFirstHandle + i), error);
+    ++closed;
+  }
+  return closed;
+}
+
 namespace {
 // The descriptor behind a file handle for a transfer at position, or -1
 // with the DOS error set (a negative position is a seek error).

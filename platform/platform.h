@@ -209,6 +209,9 @@ using CriticalHandler = int (*)(bool disk, int drive, const char* device8, int c
 void set_critical_handler(CriticalHandler handler);
 // Tests: makes the next n transfers on any handle fail as device errors.
 void inject_io_errors(int count);
+// Tests: closes every handle still open, so the next test finds them all
+// free; the count closed.
+int close_all_files();
 
 // ---------------------------------------------------------------- directories
 // DOS file attributes as the platform reports them: a name beginning with

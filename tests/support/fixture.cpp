@@ -150,7 +150,10 @@ void reset_programs() {
   qor::reset_file_services();
   qor::reset_com_menus();
   qor::reset_dictionary_hooks();
-  qor::reset_dictionary();
+  // The whole record: the handle it keeps open is closed at every test's
+  // end, and its number may be the next test's file.
+  qor::data_dictionary = qor::data_dictionary_record{};
+  qor::find_variable_hook = qor::no_variable_known;
   qor::task_memory_budget = -1;
   qor::key_memory_budget = -1;
   // The matrix editor and the data files.
@@ -184,6 +187,9 @@ void library_test::TearDown() {
   // The tasks go back while the arena that holds them is still this test's.
   qor::reset_verifier();
   qor::reset_dos_layer();
+  // Handles opened outside the unit table (a dictionary's data file, a
+  // test's own) would make the next test's handles other numbers.
+  plat::close_all_files();
   plat::key_clear();
 }
 
