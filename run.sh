@@ -6,6 +6,12 @@
 # menu there.  ./run.sh PROGRAM starts one program instead (qor_com, ...).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd -P)
+start=${1:-qor}
+case $start in
+  qor|qor_com|qor_mat|qor_adv|qor_cus) ;;
+  *) echo "run.sh: $start is not one of the programs qor, qor_com, qor_mat, qor_adv, qor_cus" >&2
+     exit 2 ;;
+esac
 "$here/scripts/setup"
 cmake -S "$here" -B "$here/build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$here/build" -j "$(nproc)" >/dev/null
@@ -58,4 +64,4 @@ if [ -z "${QOR_PRINTER:-}" ] && ! command -v lp >/dev/null 2>&1; then
 fi
 
 cd "$work"
-exec "$pkg/${1:-qor}"
+exec "$pkg/$start"

@@ -25,6 +25,9 @@ cp "$source_dir"/data/samples/* "$co/data/samples/"
 check() {  # description, expected text, file
   if grep -qF -- "$2" "$3"; then echo "ok: $1"; else echo "FAIL: $1: no '$2' in"; cat "$3"; fails=$((fails + 1)); fi
 }
+check_status() {  # description, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: expected '$2', got '$3'"; fails=$((fails + 1)); fi
+}
 
 f9() { printf '\000\103'; }
 export PATH=$top/bin:/usr/bin:/bin QOR_ROWS=25
@@ -36,6 +39,9 @@ for program in qor_mat:MAT qor_cus:cus qor_com:COM; do
   QOR_KEYS=$top/$name.keys QOR_SCREEN=$top/$name.txt "$co/run.sh" "$name" > "$top/$name.out" 2>&1
   check "$name finds its own help" " $tag/HELP:" "$top/$name.txt"
 done
+"$co/run.sh" qor_xyz > "$top/xyz.out" 2>&1
+check_status "run.sh refuses a program that is not the package's" 2 "$?"
+check "and names the programs it starts" "is not one of the programs qor, qor_com" "$top/xyz.out"
 check "work/ holds the samples" "CARS.QOR" <(ls "$co/work")
 
 [ $fails -eq 0 ] && echo "all passed" || { echo "$fails failed"; exit 1; }
