@@ -506,6 +506,9 @@ void edit_scratch_path() {
   path_field(text, path_text(shared_state.scratch_path, kScratchPathWidth).c_str(), kScratchPathWidth);
   int cursor = 1, end = 1;
   len_trim(text, kScratchPathWidth, end);
+  // The field draws its text only up to one past its end: the value shown
+  // there ("default .") would otherwise stay in it as if typed.
+  blank_at(8, 48, kScratchPathWidth);
   for (;;) {
     if (input_line_dialog(8, 48, kScratchPathWidth, kScratchPathWidth, text, cursor, end, 48, nullptr, 0, 26, 58,
                           " ", 1, 26, 1) == 1) {

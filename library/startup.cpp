@@ -231,6 +231,9 @@ void reset_startup_state() {
   error_hook = no_error_hook;
   termination_hook = nullptr;
   variable_list_hook = no_variable_list_hook;
+  // What the start routine handed the platform goes with the rest.
+  plat::set_critical_handler(nullptr);
+  remove_break_trap();
 }
 
 }  // namespace qor

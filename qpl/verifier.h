@@ -73,6 +73,57 @@ enum verifier_message : int {
   msg_npar_not_defined = 126,
   msg_invalid_parameter = 128,
   msg_file_before_mds = 129,
+  // the options of the task parsers
+  msg_invalid_option = 12,  // " Invalid option."
+  msg_slash_expected = 74,  // " \"/\" expected."
+  // the data management, nonparametric, ad hoc, series, survival, macro and
+  // graph tasks
+  msg_comma_expected = 48,
+  msg_export_expected = 59,
+  msg_file_expected = 60,
+  msg_program_expected = 61,
+  msg_keys_expected = 63,
+  msg_too_many_keys = 64,
+  msg_mode_expected = 65,
+  msg_observed_expected = 68,
+  msg_expected_expected = 69,
+  msg_method_expected = 70,
+  msg_unknown_method = 71,
+  msg_codes_expected = 72,
+  msg_categories_expected = 75,
+  msg_minmax_expected = 76,
+  msg_percentiles_expected = 85,
+  msg_intervals_expected = 86,
+  msg_measures_expected = 100,
+  msg_defects_expected = 101,
+  msg_samplesize_expected = 102,
+  msg_samples_expected = 103,
+  msg_x_expected = 104,
+  msg_m_expected = 105,
+  msg_d1_expected = 106,
+  msg_lag2_expected = 107,
+  msg_d2_expected = 108,
+  msg_p_expected = 109,  // " P expected." of the series tasks (83 reads the same)
+  msg_ps_expected = 110,
+  msg_q_expected = 111,
+  msg_qs_expected = 112,
+  msg_censor_expected = 114,
+  msg_censored_expected = 115,
+  msg_complete_expected = 116,
+  msg_failed_expected = 117,
+  msg_invalid_number_of_variables = 118,
+  msg_macro_after_options = 124,
+  msg_invalid_macro_number = 125,
+  msg_y_expected = 132,
+  msg_z_expected = 133,
+  msg_fitting_expected_4d = 134,  // " FITTING expected." of the 4D family (141 reads the same)
+  msg_area_expected = 135,
+  msg_line_expected = 136,
+  msg_min_expected = 137,
+  msg_max_expected = 138,
+  msg_value_expected = 139,
+  msg_cat1_expected = 140,
+  msg_fitting_expected = 141,
 };
 
 // The outcome of the last verification: its message (0 when it verified) and

@@ -56,17 +56,22 @@ TEST_P(AdvisorOnATerminal, QuestionsConclusionIndexAndExit) {
   ASSERT_TRUE(t.wait_for("t-TEST FOR INDEPENDENT SAMPLES")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("TTEST GROUPS SEX (1, 2) VARS WEIGHT HEIGHT"), std::string::npos);
   ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("t-TEST FOR INDEPENDENT SAMPLES", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("t-TEST FOR INDEPENDENT SAMPLES")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("How many cases does each group have?"), std::string::npos);
 
   // The long line mode: 50 lines on a terminal that has them.
   if (rows == 50) {
     ASSERT_TRUE(t.keys({"F5"}));
-    for (int i = 0; i < 100; ++i) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Tmux::kDeadlineMs);
+    for (;;) {
       screen = t.capture();
       if (line_of(screen, 50).find("<cr>-OK") != std::string::npos) break;
+      if (std::chrono::steady_clock::now() >= deadline) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // Drawn whole: the question box's frame stands above the bottom line.
+    ASSERT_TRUE(t.wait_for("<cr>-OK")) << t.last_screen();
+    screen = t.last_screen();
     EXPECT_NE(line_of(screen, 38).find("═ QUESTION ═"), std::string::npos) << screen;
     EXPECT_NE(line_of(screen, 50).find("<cr>-OK"), std::string::npos) << screen;
   }
@@ -84,7 +89,7 @@ TEST_P(AdvisorOnATerminal, QuestionsConclusionIndexAndExit) {
   ASSERT_TRUE(t.wait_for("Command language: 12")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("Kaplan-Meier estimates"), std::string::npos) << t.last_screen();
   ASSERT_TRUE(t.keys({"Space"}));
-  ASSERT_TRUE(t.wait_for("Command language: 12", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("Command language: 12")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("═ HISTORY ═")) << t.last_screen();
 

@@ -401,6 +401,21 @@ TEST_F(CustomiserSettings, ScratchPathOfItsOwn) {
   EXPECT_EQ(last_row(8).substr(47, 9), "default .");
 }
 
+// The scratch-path field opens empty on the screen as in the text: nothing
+// of the "default ." shown before stays in it.
+TEST_F(CustomiserSettings, TheScratchPathFieldOpensWithoutTheOldValue) {
+  EXPECT_EQ(run("s" + esc() + enter()), 211);
+  // The wait in the field: its marker at the field's tenth column.
+  bool seen = false;
+  for (const auto& screen : qor_test::screens_at_waits()) {
+    const std::string row = screen.at(7);
+    if (row[56] != '\x11') continue;
+    seen = true;
+    EXPECT_EQ(row.substr(47, 9), std::string(9, ' ')) << row;
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(CustomiserSettings, StartedFromTheMainMenuItLeavesTheScreenAndCarriesZero) {
   std::string file = qor_test::default_conf(0);
   file.replace(4 * 81 + 45, 5, qor_test::numbers(5, {1}));

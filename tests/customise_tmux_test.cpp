@@ -43,7 +43,7 @@ TEST(CustomiserOnATerminal, SettingsUserMenuUndoAndSave) {
   ASSERT_TRUE(t.wait_for("QOR/3: P R O G R A M S")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("√ Data Management"), std::string::npos) << t.last_screen();
   ASSERT_TRUE(t.text(" "));
-  ASSERT_TRUE(t.wait_for("√ Data Management", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("√ Data Management")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Enter"}));
   ASSERT_TRUE(t.wait_for("u - User menu:   7 programs")) << t.last_screen();
 

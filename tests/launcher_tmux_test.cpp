@@ -141,12 +141,12 @@ TEST(LauncherTmux, PanelChooserViewerAndDosCommandComeBackToAnIntactScreen) {
   ASSERT_TRUE(t.wait_for("press any key")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("SHELL-SAYS-HI"), std::string::npos) << t.last_screen();
   ASSERT_TRUE(t.keys({"Space"}));
-  ASSERT_TRUE(t.wait_for("SHELL-SAYS-HI", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("SHELL-SAYS-HI")) << t.last_screen();
   ASSERT_TRUE(t.wait_for("M O U S E")) << t.last_screen();
 
   // Esc closes the panel: the program's screen is whole again.
   ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("M O U S E", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("M O U S E")) << t.last_screen();
   std::string screen = t.last_screen();
   for (int row = 1; row <= 25; ++row) {
     char text[32];

@@ -451,7 +451,7 @@ TEST_F(MatrixEditor, AFullDiskDuringASaveLeavesTheOldFile) {
   // fits, its body does not.
   struct rlimit kept {};
   getrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, SIG_IGN);
+  auto kept_signal = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = kept;
   small.rlim_cur = 1500;
   std::string keys = "c"s + " " + kEnter + "30\r";
@@ -470,6 +470,7 @@ TEST_F(MatrixEditor, AFullDiskDuringASaveLeavesTheOldFile) {
     status = -1;
   }
   setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, kept_signal);  // the programs later tests start inherit it
   EXPECT_EQ(status, 211);
   EXPECT_EQ(read_file("OLD.QOR"), before);
   EXPECT_FALSE(qor_test::file_present("OLD.QOR~new"));

@@ -28,7 +28,7 @@ TEST(QorMatOnATerminal, MenusRawMatrixAndExit) {
   t.text("u");
   ASSERT_TRUE(t.wait_for("Enter QOR MATRIX file name:")) << t.last_screen();
   t.keys({"Escape"});
-  ASSERT_TRUE(t.wait_for("Enter QOR MATRIX file name:", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("Enter QOR MATRIX file name:")) << t.last_screen();
 
   // The Create box: the raw matrix source is not ready until a file is named.
   t.text("c");

@@ -64,7 +64,7 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   EXPECT_NE(screen.find("╔═"), std::string::npos) << screen;  // qor_com: its pull-down covers the rest
   EXPECT_NE(screen.find("═══╝"), std::string::npos) << screen;
   EXPECT_NE(screen.find("║"), std::string::npos) << screen;
-  EXPECT_EQ(t.query("#{alternate_on}"), "1");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
 
   ASSERT_TRUE(t.keys({leaving_key(program)}));
   if (program == "qor_adv") {  // Esc at the first question asks first
@@ -74,8 +74,8 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
   EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
-  EXPECT_EQ(t.query("#{alternate_on}"), "0");
-  EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+  EXPECT_TRUE(t.wait_query("#{cursor_flag}", "1")) << t.last_query();
   EXPECT_TRUE(qor_test::file_present(dir.path() + "/conf_qor"));
 }
 
@@ -99,9 +99,9 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
     EXPECT_NE(t.last_screen().find("AFTER-RUN status " + std::to_string(c.status) + " modes same"),
               std::string::npos)
         << t.last_screen();
-    EXPECT_EQ(t.query("#{alternate_on}"), "0");
-    EXPECT_EQ(t.query("#{cursor_flag}"), "1");
-    EXPECT_EQ(t.query("#{mouse_any_flag}#{mouse_sgr_flag}"), "00");
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+    EXPECT_TRUE(t.wait_query("#{cursor_flag}", "1")) << t.last_query();
+    EXPECT_TRUE(t.wait_query("#{mouse_any_flag}#{mouse_sgr_flag}", "00")) << t.last_query();
   }
 }
 
@@ -131,14 +131,14 @@ TEST(QorComOnATerminal, StopHandsTheTerminalBackAndContinueRepaints) {
   ASSERT_EQ(std::system(("pkill -TSTP -P " + shell + " -x qor_com").c_str()), 0);
   ASSERT_TRUE(t.wait_for("STOPPED")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
-  EXPECT_EQ(t.query("#{alternate_on}"), "0");
-  EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+  EXPECT_TRUE(t.wait_query("#{cursor_flag}", "1")) << t.last_query();
   EXPECT_EQ(qor_test::read_file(dir.path() + "/stopped.txt"), qor_test::read_file(dir.path() + "/modes.txt"))
       << "the shell's modes are back";
 
   qor_test::write_file(dir.path() + "/go", "");
   ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  EXPECT_EQ(t.query("#{alternate_on}"), "1");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
   EXPECT_NE(t.last_screen().find("═══╝"), std::string::npos) << "the whole screen is drawn\n" << t.last_screen();
   // A key acts at once (raw mode): Create opens the editor.
   ASSERT_TRUE(t.text("c"));
@@ -147,7 +147,7 @@ TEST(QorComOnATerminal, StopHandsTheTerminalBackAndContinueRepaints) {
   ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
-  EXPECT_EQ(t.query("#{alternate_on}"), "0");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
 }
 
 // qor_com on a real terminal: a program typed in the editor, verified, and
@@ -167,7 +167,7 @@ TEST(QorComOnATerminal, EditVerifyAndSaveAProgram) {
   ASSERT_TRUE(t.text("v"));
   ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Enter"}));
-  ASSERT_TRUE(t.wait_for("O.K. No errors detected.", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("O.K. No errors detected.")) << t.last_screen();
   // Esc in a pull-down leaves qor_com, which asks about the unsaved text.
   ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
@@ -193,13 +193,13 @@ TEST(QorComOnATerminal, TheMouseActsAtOnce) {
   Tmux t;
   ASSERT_TRUE(t.start_shell(program_command("qor_com"), 80, 25, {}, dir.path()));
   ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  ASSERT_EQ(t.query("#{mouse_any_flag}#{mouse_sgr_flag}"), "11");
+  ASSERT_TRUE(t.wait_query("#{mouse_any_flag}#{mouse_sgr_flag}", "11")) << t.last_query();
   ASSERT_TRUE(t.text("\x1b[<2;10;5M\x1b[<2;10;5m"));
-  EXPECT_TRUE(t.wait_for("Enter program name", 2000)) << t.last_screen();
+  EXPECT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("Enter program name", 2000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("Enter program name")) << t.last_screen();
   ASSERT_TRUE(t.text("\x1b[<35;30;5M"));
-  EXPECT_TRUE(t.wait_for("v - Verify", 2000)) << t.last_screen();
+  EXPECT_TRUE(t.wait_for("v - Verify")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
 }
@@ -220,7 +220,7 @@ TEST(QorComOnATerminal, ADoubleClickActsAtOnce) {
   ASSERT_TRUE(t.keys({"Enter"}));
   ASSERT_TRUE(t.wait_for("{line 2}")) << t.last_screen();
   ASSERT_TRUE(t.text("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;10;5M\x1b[<0;10;5m"));
-  EXPECT_TRUE(t.wait_for("{line 2}", 2000, false)) << t.last_screen();
+  EXPECT_TRUE(t.wait_gone("{line 2}")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("{line 26}"), std::string::npos) << t.last_screen();
   EXPECT_EQ(t.last_screen().find("{line 2} "), std::string::npos) << "no Space was typed";
 }
@@ -235,7 +235,7 @@ TEST(QorComOnATerminal, AnIdleProgramNeverWakesUp) {
   ASSERT_TRUE(t.start_shell("exec " + Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_com"), 80, 25, {},
                             dir.path()));
   ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  ASSERT_EQ(t.query("#{mouse_any_flag}"), "1") << "the terminal reports the mouse";
+  ASSERT_TRUE(t.wait_query("#{mouse_any_flag}", "1")) << t.last_query() << "the terminal reports the mouse";
   std::string pid = t.query("#{pane_pid}");
   std::string out = dir.path() + "/trace.txt";
   std::system(("timeout -s INT 2 strace -p " + pid + " -o " + out + " 2> " + dir.path() + "/strace.err").c_str());

@@ -31,14 +31,14 @@ TEST(MainMenuOnATerminal, StartsQorComAndTakesTheTerminalBack) {
   ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
   ASSERT_TRUE(t.text("4"));
   ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  EXPECT_EQ(t.query("#{alternate_on}"), "1");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("Last program: exit status 211, last exit value 27")) << t.last_screen();
   EXPECT_EQ(t.last_screen().find("l - Load"), std::string::npos) << "the menu is drawn afresh";
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
   EXPECT_NE(t.last_screen().find("AFTER-RUN status 0 modes same"), std::string::npos) << t.last_screen();
-  EXPECT_EQ(t.query("#{alternate_on}"), "0");
+  EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
 }
 
 // A QPL run as a person watches it: the sample program executed from
@@ -77,7 +77,7 @@ TEST(MainMenuOnATerminal, AQplRunCanBeWatched) {
   ASSERT_TRUE(t.text("v"));
   ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Enter"}));
-  ASSERT_TRUE(t.wait_for("O.K. No errors detected.", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_gone("O.K. No errors detected.")) << t.last_screen();
   ASSERT_TRUE(t.text("x"));
   // The first task's module, its record and its keys, as they come.
   ASSERT_TRUE(t.wait_for("qor_module b - Basic statistics (QOR_BAS)")) << t.last_screen();

@@ -34,13 +34,14 @@ TEST(TerminalTmux, DemoDrawsTheBoxAndHandsTheTerminalBack) {
     Tmux t;
     ASSERT_TRUE(t.start_shell(demo_command(), size.cols, size.rows));
     ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
-    std::string screen = t.last_screen();
+    // The cursor is put last: once it stands there, the whole screen is drawn.
+    EXPECT_TRUE(t.wait_query("#{cursor_y},#{cursor_x}", "6,3")) << t.last_query();
+    std::string screen = t.capture();
     EXPECT_NE(screen.find("╔══"), std::string::npos) << screen;
     EXPECT_NE(screen.find("══╝"), std::string::npos) << screen;
     EXPECT_NE(screen.find("║  ☺♥►◄↑↓░▒▓█"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("BEFORE-DEMO"), std::string::npos) << "the alternate screen is in use";
-    EXPECT_EQ(t.query("#{alternate_on}"), "1");
-    EXPECT_EQ(t.query("#{cursor_y},#{cursor_x}"), "6,3");
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
     // The colours: white on blue for the frame, yellow on blue for the title.
     std::string attrs = t.capture(true);
     EXPECT_NE(attrs.find("\x1b[97m\x1b[44m╔"), std::string::npos) << attrs;
@@ -64,8 +65,8 @@ TEST(TerminalTmux, DemoDrawsTheBoxAndHandsTheTerminalBack) {
     EXPECT_NE(screen.find("AFTER-DEMO status 0 modes same"), std::string::npos) << screen;
     EXPECT_NE(screen.find("BEFORE-DEMO"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Terminal demo"), std::string::npos) << screen;
-    EXPECT_EQ(t.query("#{alternate_on}"), "0");
-    EXPECT_EQ(t.query("#{cursor_flag}"), "1");
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+    EXPECT_TRUE(t.wait_query("#{cursor_flag}", "1")) << t.last_query();
   }
 }
 
@@ -128,7 +129,7 @@ TEST(TerminalTmux, MouseReportsWhileTheProgramRuns) {
     Tmux t;
     ASSERT_TRUE(t.start_shell(demo_command(), 80, 25));
     ASSERT_TRUE(t.wait_for("mouse on")) << t.last_screen();
-    EXPECT_EQ(t.query(flags), "11");
+    EXPECT_TRUE(t.wait_query(flags, "11")) << t.last_query();
     // tmux hands the pane the bytes of a report as typed: left press at
     // column 11, row 6, a drag, a release, and a move far off the screen.
     ASSERT_TRUE(t.text("\x1b[<0;11;6M"));
@@ -148,7 +149,7 @@ TEST(TerminalTmux, MouseReportsWhileTheProgramRuns) {
       ASSERT_TRUE(t.keys({"Escape"}));
     }
     ASSERT_TRUE(t.wait_for("AFTER-DEMO")) << t.last_screen();
-    EXPECT_EQ(t.query(flags), "00");
+    EXPECT_TRUE(t.wait_query(flags, "00")) << t.last_query();
   }
 }
 

@@ -13,11 +13,6 @@ namespace qor {
 
 namespace {
 
-enum adhoc_message : int {
-  msg_mode_expected = 65,
-  msg_intervals_expected = 86,
-};
-
 constexpr int kIntervalsMin = 2;
 constexpr int kIntervalsMax = 35;
 

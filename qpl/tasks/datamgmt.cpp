@@ -16,17 +16,6 @@ namespace qor {
 
 namespace {
 
-enum dm_message : int {
-  msg_file_not_found = 39,
-  msg_export_expected = 59,
-  msg_file_expected = 60,
-  msg_program_expected = 61,
-  msg_keys_expected = 63,
-  msg_too_many_keys = 64,
-  msg_mode_expected = 65,
-  msg_comma_expected = 48,
-};
-
 constexpr int kSlash = '/';
 constexpr int kEquals = '=';
 constexpr int kComma = ',';
@@ -53,7 +42,7 @@ int saveas_ending(task_record& task) { return at(kw_saveas) ? parse_saveas(task)
 int existing_file_slot(text_slot& slot, const char* extension, bool always) {
   if (int r = read_file_name(slot.text, extension)) return r;
   const bool check = always || (program_state.verifier_options & check_files) != 0;
-  if (check && !file_can_open(slot.text)) return msg_file_not_found;
+  if (check && !file_can_open(slot.text)) return msg_file_does_not_exist;
   slot.given = 1;
   return next_token();
 }

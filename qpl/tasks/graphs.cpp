@@ -17,21 +17,6 @@ using namespace steps;
 
 namespace {
 
-int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
-int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-
-constexpr int msg_intervals_expected = 86;
-constexpr int msg_x_expected = 104;
-constexpr int msg_y_expected = 132;
-constexpr int msg_z_expected = 133;
-constexpr int msg_fitting_expected_4d = 134;
-constexpr int msg_area_expected = 135;
-constexpr int msg_line_expected = 136;
-constexpr int msg_min_expected = 137;
-constexpr int msg_max_expected = 138;
-constexpr int msg_value_expected = 139;
-constexpr int msg_cat1_expected = 140;
-constexpr int msg_fitting_expected = 141;
 
 constexpr int kSurface4d = 2;  // SCATTERPLOT4D is member 1 of the 4D family
 constexpr int kBoxWhiskers = 2;

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kMacroFirst = 1;
 constexpr int kMacroLast = 10;
-constexpr int msg_macro_after_options = 124;
-constexpr int msg_invalid_macro_number = 125;
 constexpr uint8_t kCommentOpen = '{';
 constexpr uint8_t kCommentClose = '}';
 

@@ -364,7 +364,7 @@ namespace {
 
 constexpr uint8_t kSpace = ' ';
 
-int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
+using steps::word;
 
 void keys_times(uint8_t key, int n, key_buffer& keys) {
   for (int i = 0; i < n; ++i) put_key(keys, key);

@@ -14,17 +14,6 @@ namespace qor {
 
 namespace {
 
-enum nonparam_message : int {
-  msg_observed_expected = 68,
-  msg_expected_expected = 69,
-  msg_method_expected = 70,
-  msg_unknown_method = 71,
-  msg_codes_expected = 72,
-  msg_categories_expected = 75,
-  msg_minmax_expected = 76,
-  msg_percentiles_expected = 85,
-};
-
 constexpr int kOpen = '(';
 constexpr int kClose = ')';
 constexpr int kComma = ',';

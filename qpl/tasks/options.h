@@ -82,13 +82,9 @@
 #include <span>
 
 #include "qpl/tasks.h"
+#include "qpl/verifier.h"
 
 namespace qor {
-
-enum option_message : int {
-  msg_invalid_option = 12,  // " Invalid option."
-  msg_slash_expected = 74,  // " \"/\" expected."
-};
 
 struct option_row;
 // Reads what follows an option's keyword (entered with the keyword current);

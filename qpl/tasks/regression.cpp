@@ -191,7 +191,7 @@ namespace {
 
 constexpr uint8_t kSpace = ' ';
 
-int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
+using steps::word;
 
 // The keys of the estimation methods.
 struct method_key {

@@ -1,7 +1,7 @@
 // Small steps that the parsers of the time-series, quality-control,
-// survival and graph tasks share: the current token tested, a keyword that
-// must stand where it is with the variable after it, numbers read into a
-// word or a real.
+// survival and graph tasks share: the current token tested, a task word by
+// its number, a keyword that must stand where it is with the variable after
+// it, numbers read into a word or a real.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,11 @@ constexpr int kClose = ')';
 constexpr int kComma = ',';
 
 inline bool at(int code) { return tokens.token_code == code; }
+
+// The task word n (1..8) of a record, for parsers and key generators that
+// name their words by constants of their own.
+inline int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
+inline int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
 inline bool at_variable() { return at(tok_number) || at(tok_name); }
 
 // The task's member number in a family that shares a parser (the task

@@ -14,16 +14,6 @@ using namespace steps;
 
 namespace {
 
-int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
-int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-
-constexpr int msg_method_expected = 70;
-constexpr int msg_intervals_expected = 86;
-constexpr int msg_censor_expected = 114;
-constexpr int msg_censored_expected = 115;
-constexpr int msg_complete_expected = 116;
-constexpr int msg_failed_expected = 117;
-constexpr int msg_invalid_number_of_variables = 118;
 
 constexpr int kGroupCodesMin = 2;
 constexpr int kGroupCodesMax = 9;

@@ -6,6 +6,7 @@
 #include "qpl/tasks/options.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
+#include "qpl/verifier.h"
 
 namespace qor {
 
@@ -16,22 +17,6 @@ namespace {
 // Members of the time-series family, as the task table numbers them.
 enum series_member : int { series_autocorr = 1, series_pautocorr, series_lagcorr, series_plagcorr, series_fourier };
 
-int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
-int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-
-constexpr int msg_x_expected = 104;
-constexpr int msg_m_expected = 105;
-constexpr int msg_d1_expected = 106;
-constexpr int msg_lag2_expected = 107;
-constexpr int msg_d2_expected = 108;
-constexpr int msg_p_expected = 109;
-constexpr int msg_ps_expected = 110;
-constexpr int msg_q_expected = 111;
-constexpr int msg_qs_expected = 112;
-constexpr int msg_measures_expected = 100;
-constexpr int msg_defects_expected = 101;
-constexpr int msg_samplesize_expected = 102;
-constexpr int msg_samples_expected = 103;
 
 constexpr int kSampleCodesMin = 2;
 constexpr int kSampleCodesMax = 20;

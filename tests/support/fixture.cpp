@@ -8,16 +8,35 @@
 #include <fstream>
 #include <sstream>
 
+#include "advisor/adv_data.h"
+#include "advisor/adv_screen.h"
+#include "customise/settings.h"
 #include "library/dos.h"
 #include "library/fields.h"
 #include "library/keys.h"
+#include "library/messages.h"
 #include "library/output.h"
-#include "library/startup.h"
 #include "library/screen.h"
+#include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
+#include "matrix/case_reader.h"
+#include "matrix/datafile_open.h"
+#include "matrix/mat_main.h"
+#include "matrix/mat_matrix.h"
+#include "matrix/value_review.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
+#include "qpl/args.h"
+#include "qpl/com_menus.h"
+#include "qpl/dictionary.h"
+#include "qpl/editor_text.h"
+#include "qpl/executor.h"
+#include "qpl/file_services.h"
+#include "qpl/program_files.h"
+#include "qpl/tasks.h"
+#include "qpl/tokens.h"
+#include "qpl/verifier.h"
 
 namespace qor_test {
 
@@ -114,6 +133,39 @@ const std::vector<std::vector<std::string>>& screens_at_waits() { return g_scree
 
 size_t script_left() { return g_script.size() - g_script_at; }
 
+namespace {
+// What the programs built on the library keep between calls, and what a
+// program's start routine leaves set: every test starts from a program
+// that has not run yet, whichever tests ran before it in this process.
+void reset_programs() {
+  qor::error_pending = 0;
+  plat::clear_extended_memory();
+  plat::forget_directory_names();
+  plat::install_fake_ems(nullptr);
+  // The command language.
+  qor::reset_tokens();
+  qor::reset_executor();
+  qor::reset_editor_text();
+  qor::reset_program_files();
+  qor::reset_file_services();
+  qor::reset_com_menus();
+  qor::reset_dictionary_hooks();
+  qor::reset_dictionary();
+  qor::task_memory_budget = -1;
+  qor::key_memory_budget = -1;
+  // The matrix editor and the data files.
+  qor::reset_case_reader();
+  qor::reset_data_file_layer();
+  qor::reset_matrix_editor();
+  qor::reset_matrix_main();
+  qor::reset_value_review();
+  // The advisor and the customiser.
+  qor::reset_advisor_data();
+  std::memset(&qor::adv_state, 0, sizeof qor::adv_state);
+  qor::customiser_state = qor::customiser_state_record{};
+}
+}  // namespace
+
 void library_test::SetUp() {
   plat::init_headless();
   plat::set_exit_hook(throw_exit);
@@ -124,10 +176,13 @@ void library_test::SetUp() {
   plat::printer_reset();
   std::memset(plat::video(), 0, plat::kVideoBytes);
   qor::reset_library();
+  reset_programs();
   unsetenv("QOR");
 }
 
 void library_test::TearDown() {
+  // The tasks go back while the arena that holds them is still this test's.
+  qor::reset_verifier();
   qor::reset_dos_layer();
   plat::key_clear();
 }

@@ -1,10 +1,12 @@
 #include "support/tmux.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,20 @@ bool run_program(const std::vector<std::string>& args, std::string* out) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TMUX=", 5) != 0 && std::strncmp(*e, "TMUX_PANE=", 10) != 0) env.push_back(*e);
   env.push_back(nullptr);
+  // tmux, its shell and the program get every signal's default action and
+  // none blocked, whatever the test binary ignores (SIGPIPE, once the
+  // library's printer or start-up ran in it) or blocks.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   std::string text;
@@ -49,8 +63,8 @@ bool run_program(const std::vector<std::string>& args, std::string* out) {
   ::close(pipe_fds[0]);
   if (rc != 0) return false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
   if (out) *out = text;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -147,9 +161,30 @@ std::string Tmux::query(const std::string& format) {
 
 bool Tmux::wait_for(const std::string& text, int timeout_ms, bool present) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto wanted = [&](const std::string& screen) { return (screen.find(text) != std::string::npos) == present; };
   for (;;) {
     last_ = capture();
-    if ((last_.find(text) != std::string::npos) == present) return true;
+    if (wanted(last_)) break;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // The text may show while tmux has only part of the screen: wait for two
+  // captures alike.  A screen that keeps moving (a program showing its
+  // progress) is taken as it is after a while, as long as the text stays.
+  for (int tries = 0; tries < 50; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string again = capture();
+    if (again == last_ || !wanted(again)) break;
+    last_ = again;
+  }
+  return true;
+}
+
+bool Tmux::wait_query(const std::string& format, const std::string& expected, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    last_query_ = query(format);
+    if (last_query_ == expected) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

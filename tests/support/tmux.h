@@ -51,12 +51,22 @@ class Tmux {
   // A tmux format about the pane (#{alternate_on}, #{cursor_x},
   // #{pane_dead}, ...).
   std::string query(const std::string& format);
-  // Polls the pane until text shows (or, with present false, is gone);
-  // false after timeout_ms.  The last capture is kept in last_screen().
-  bool wait_for(const std::string& text, int timeout_ms = 5000, bool present = true);
+  // Polls the pane until text shows (or, with present false, is gone),
+  // then a little longer until the screen stops changing, so that what is
+  // read next is the whole of the program's drawing, not half of it; false
+  // after timeout_ms.  The last capture is kept in last_screen().  The
+  // deadlines are generous: on a loaded machine a program may take seconds
+  // to draw, and a wait that succeeds costs no more than the drawing.
+  static constexpr int kDeadlineMs = 20000;
+  bool wait_for(const std::string& text, int timeout_ms = kDeadlineMs, bool present = true);
+  bool wait_gone(const std::string& text, int timeout_ms = kDeadlineMs) { return wait_for(text, timeout_ms, false); }
+  // Polls a format (see query) until it gives expected; false after
+  // timeout_ms, with the last answer in last_query().
+  bool wait_query(const std::string& format, const std::string& expected, int timeout_ms = kDeadlineMs);
   // Waits until the program has ended; false after timeout_ms.
-  bool wait_exit(int timeout_ms = 5000);
+  bool wait_exit(int timeout_ms = kDeadlineMs);
   const std::string& last_screen() const { return last_; }
+  const std::string& last_query() const { return last_query_; }
   void kill();
 
   // The words quoted for /bin/sh.
@@ -68,6 +78,7 @@ class Tmux {
   std::string dir_;  // the server's configuration
   bool started_ = false;
   std::string last_;
+  std::string last_query_;
 };
 
 }  // namespace qor_test
