@@ -583,7 +583,9 @@ void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols,
   append_int(text, cols);
   text += " x ";
   append_int(text, rows);
-  text += ").";
+  // Keys are dropped meanwhile (nothing may act unseen), so the line says
+  // that the size is the only way back.
+  text += "); keys are ignored.";
   if (cols > 0 && text.size() > static_cast<size_t>(cols)) text.resize(static_cast<size_t>(cols));
   out += "\x1b[0m\x1b[H\x1b[2J";
   if (shown.cursor_visible != 0) out += caps.hide_cursor;

@@ -63,6 +63,7 @@ std::string g_out;
 int g_rows = 25, g_cols = 80;
 bool g_request_shown = false;
 int g_request_rows = 0, g_request_cols = 0;
+int g_need_rows = 25;  // the display's rows at the last present
 
 KeyContext g_keys;
 int g_escdelay_ms = kDefaultEscDelayMs;
@@ -148,12 +149,32 @@ termios raw_mode(const termios& cooked) {
   _exit(128 + SIGHUP);
 }
 
+// A resize not yet drawn is looked at here too: keys typed after a shrink
+// are refused before the request reaches the screen.
+bool refusing_input() {
+  if (g_resized) query_size();
+  return input_refused(g_request_shown, g_cols, g_rows, g_need_rows);
+}
+
 // Moves what the decoder makes of the buffer into the word queue and the
-// mouse reports into theirs; true when a mouse report came.
+// mouse reports into theirs; true when a mouse report came.  While input is
+// refused the new keys ring the bell and go, and the reports go.
 bool decode_buffer(bool final) {
+  size_t queued = g_words.size();
   size_t taken = decode(g_in, g_in_length, final, g_keys, g_words, &g_reports);
   std::memmove(g_in, g_in + taken, g_in_length - taken);
   g_in_length -= taken;
+  if ((g_words.size() > queued || !g_reports.empty()) && refusing_input()) {
+    if (g_words.size() > queued) {
+      g_words.resize(queued);
+      bell();
+    }
+    g_reports.clear();
+    g_pending_reports.clear();
+    g_next_report = 0;
+    g_mouse.buttons = 0;  // a release may have been among them
+    return false;
+  }
   bool mouse = !g_reports.empty();
   if (g_next_report > 0) {  // the seen reports go
     g_pending_reports.erase(g_pending_reports.begin(),
@@ -216,6 +237,10 @@ bool take_word(int& word) {
 
 }  // namespace
 
+bool input_refused(bool request_shown, int cols, int rows, int need_rows) {
+  return request_shown || cols < kCols || rows < need_rows;
+}
+
 bool open() {
   if (g_open) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
@@ -251,6 +276,7 @@ bool open() {
   g_resized = 0;
   g_shown = Shown{};
   g_request_shown = false;
+  g_need_rows = 25;
   g_mouse_on = 0;
   if (g_mouse_wanted && g_setup.mouse) set_mouse_reporting(true);
   return true;
@@ -336,6 +362,7 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
     g_request_shown = false;
   }
   g_out.clear();
+  g_need_rows = rows;
   if (g_cols < kCols || g_rows < rows) {
     if (!g_request_shown || g_request_rows != g_rows || g_request_cols != g_cols) {
       write_enlarge_request(g_shown, kCols, rows, g_cols, g_rows, g_setup.caps, g_out);

@@ -49,6 +49,14 @@ void mouse_state(int& buttons, int& x, int& y);
 // True when reports came that no look at the state has taken yet.
 bool mouse_pending();
 
+// Whether input from the terminal is refused: while the request to enlarge
+// the terminal covers the screen, or the terminal (cols x rows) has become
+// smaller than the display's need_rows and the request is about to come.
+// A refused key rings the bell and is dropped, a refused mouse report is
+// dropped: nothing acts while its effect cannot be seen.  The break signals
+// are not terminal input and still reach the key FIFO.
+bool input_refused(bool request_shown, int cols, int rows, int need_rows);
+
 // The bytes that hand the terminal back, written by the signal handlers
 // (async-signal-safe: a prepared buffer and tcsetattr only).
 void restore_from_signal();

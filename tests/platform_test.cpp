@@ -3,6 +3,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/poll_gate.h"
+#include "platform/terminal.h"
 
 TEST(Keymap, UsLayoutScanCodes) {
   EXPECT_EQ(plat::key_word_for_char('a'), 0x1E61);
@@ -31,4 +32,25 @@ TEST(PollGate, AsksOncePerIntervalUnlessInputIsHeld) {
   };
   plat::PollGate gate(1'000'000);
   for (const step& s : steps) EXPECT_EQ(gate.open(s.now_ns, s.held), s.asks) << s.now_ns << " " << s.held;
+}
+
+// Terminal input is refused while the request to enlarge the terminal is on
+// the screen, and as soon as a resize leaves too little room for the
+// display's rows, before the request is drawn.
+TEST(TerminalInput, RefusedWhileTheTerminalIsTooSmallOrTheRequestShows) {
+  struct step {
+    bool request_shown;
+    int cols, rows, need_rows;
+    bool refused;
+  };
+  const step steps[] = {
+      {false, 80, 25, 25, false}, {false, 120, 60, 50, false}, {false, 80, 50, 50, false},
+      {false, 79, 25, 25, true},  {false, 80, 24, 25, true},   {false, 79, 24, 25, true},
+      {false, 80, 49, 50, true},  {false, 200, 43, 50, true},  {false, 80, 42, 43, true},
+      // enlarged but not yet drawn again: the request still covers the screen
+      {true, 80, 25, 25, true},   {true, 100, 60, 50, true},
+  };
+  for (const step& s : steps)
+    EXPECT_EQ(plat::term::input_refused(s.request_shown, s.cols, s.rows, s.need_rows), s.refused)
+        << s.request_shown << " " << s.cols << "x" << s.rows << " need " << s.need_rows;
 }

@@ -79,6 +79,46 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   EXPECT_TRUE(qor_test::file_present(dir.path() + "/conf_qor"));
 }
 
+// A terminal shrunk below 80 x 25 shows the request to enlarge it, and the
+// keys typed meanwhile do nothing (Esc would leave unseen); grown again, the
+// program is on its first screen, drawn whole, and its keys act again.
+TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  std::string program = GetParam();
+  Tmux t;
+  ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, program_env(program, dir.path()), dir.path()));
+  ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
+  std::string first = t.last_screen();
+
+  ASSERT_TRUE(t.resize(79, 24));
+  ASSERT_TRUE(t.wait_for("Please make the terminal at least 80 x 25 (it is 79 x 24); keys are ignored."))
+      << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.text("x"));
+  ASSERT_TRUE(t.keys({"Down"}));
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.keys({leaving_key(program)}));
+  // Longer than the escape delay, so the last Esc has been read and dropped.
+  usleep(300 * 1000);
+  EXPECT_EQ(t.capture().find("AFTER-RUN"), std::string::npos) << t.last_screen();
+
+  ASSERT_TRUE(t.resize(80, 25));
+  ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("Please make", 5000, false)) << t.last_screen();
+  EXPECT_EQ(t.last_screen(), first);
+  EXPECT_EQ(t.query("#{pane_dead}"), "0");
+
+  ASSERT_TRUE(t.keys({leaving_key(program)}));
+  if (program == "qor_adv") {
+    ASSERT_TRUE(t.wait_for("Exit STATISTICAL ADVISOR")) << t.last_screen();
+    ASSERT_TRUE(t.keys({"Escape"}));
+  }
+  ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("AFTER-RUN status 211 modes same"), std::string::npos) << t.last_screen();
+}
+
 TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
   if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   struct {

@@ -444,6 +444,19 @@ TEST(TerminalWriter, EnlargeRequestThenTheScreenAgain) {
   EXPECT_TRUE(big.cursor_visible);
 }
 
+// In a long line mode the request names both sizes and that typed keys do
+// nothing until the terminal is large enough.
+TEST(TerminalWriter, EnlargeRequestSaysKeysAreIgnored) {
+  Emulator e(30, 80);
+  Shown shown;
+  std::string req;
+  plat::term::write_enlarge_request(shown, 80, 50, 80, 30, Caps{}, req);
+  e.feed(req);
+  std::string line;
+  for (int c = 0; c < 80; ++c) line += static_cast<char>(e.ch(0, c));
+  EXPECT_EQ(line, "Please make the terminal at least 80 x 50 (it is 80 x 30); keys are ignored.    ");
+}
+
 TEST(TerminalWriter, ResetHandsTheCursorBack) {
   std::vector<uint8_t> cells = every_cell();
   Emulator e(25, 80);
