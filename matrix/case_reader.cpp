@@ -314,7 +314,11 @@ int16_t read_case(int32_t case_number, uint8_t* buffer) {
   // The peek first: with no key waiting the check has nothing to do, and a
   // case costs no more than a few calls.
   if (plat::key_peek() >= 0 && check_interrupt()) return case_stopped;
-  progress_step(case_number);
+  // The bar moves only at the count where its next cell fills; short of it,
+  // and with no box open, the step has nothing to do.
+  const progress_record& bar = progress_state;
+  if (case_number >= bar.next && bar.total != kProgressClosedCom && bar.total != kProgressClosedModule)
+    progress_step(case_number);
 
   const int unit = shared_state.data_unit;
   if (unit < 1 || unit > kUnits) return failed();

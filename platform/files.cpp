@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 
 namespace plat {
+uint32_t detail::g_file_changes = 0;
 namespace {
 
 constexpr int kFileNotFound = 2;
@@ -39,7 +40,6 @@ int g_fds[kMaxHandles] = {};
 bool g_fds_ready = false;
 CriticalHandler g_critical = nullptr;
 int g_injected_io_errors = 0;
-uint32_t g_file_changes = 0;
 
 void fds_ready() {
   if (g_fds_ready) return;
@@ -324,8 +324,7 @@ void file_rename(const std::string& from, const std::string& to, int& error) {
   if (r != 0) error = errno == EEXIST ? kAccessDenied : map_errno(errno, a);
 }
 
-void note_file_change() { ++g_file_changes; }
-uint32_t file_change_count() { return g_file_changes; }
+void note_file_change() { ++detail::g_file_changes; }
 
 void file_close(int16_t handle, int& error) {
   note_file_change();

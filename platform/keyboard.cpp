@@ -17,9 +17,15 @@
 #include "platform/terminal.h"
 
 namespace plat {
+
+std::deque<uint16_t> detail::g_fifo;
+// Written by the signal handlers, read by the FIFO routines.
+volatile std::sig_atomic_t detail::g_pending_breaks = 0;
+using detail::g_fifo;
+using detail::g_pending_breaks;
+
 namespace {
 
-std::deque<uint16_t> g_fifo;
 // The headless key file: its keys are typed one at a time, each when the
 // program waits for a key with none in the FIFO, so flushes of typed-ahead
 // keys (at start-up, before every question) never lose them.
@@ -27,8 +33,6 @@ std::deque<uint16_t> g_typed;
 OutOfKeysHook g_out_of_keys = nullptr;
 int g_break_checking = 1;
 
-// Written by the signal handlers, read by the FIFO routines.
-volatile sig_atomic_t g_pending_breaks = 0;
 volatile int16_t* g_break_flag = nullptr;
 
 void on_break_signal(int) {
@@ -224,9 +228,7 @@ namespace {
 
 }  // namespace
 
-int key_peek() {
-  // Called once per step of long loops: the common case (no key, no break)
-  // costs a few loads.
+int detail::key_peek_queue() {
   if (g_pending_breaks > 0) drain_signal_keys();
   if (!g_fifo.empty()) return g_fifo.front();
   if (headless()) return -1;

@@ -8,7 +8,9 @@
 // written to QOR_SCREEN at exit).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,11 @@ namespace plat {
 // Chooses the backend from the environment (QOR_KEYS set: headless) and sets
 // the display up.  Safe to call more than once.
 void init();
-bool headless();
+namespace detail {
+extern bool g_headless;
+}
+// Inline: long loops ask it once a step.
+inline bool headless() { return detail::g_headless; }
 // Tests: the headless backend without a key file, the display showing
 // long_rows in its long mode (0: none) and starting at 25 rows.
 void init_headless(int long_rows = 50, bool mono = false);
@@ -75,8 +81,18 @@ void get_cursor_shape(int& start, int& end);
 // Headless keys are typed one at a time, each when the program waits for
 // one, so a peek never sees a key the program has not waited for.
 int key_read();
-// The next key word without taking it, or -1 when none waits.
-int key_peek();
+// The next key word without taking it, or -1 when none waits.  Inline for
+// the common case of long loops, which peek once a step: headless, with no
+// key queued and no break trapped, there is nothing to find.
+namespace detail {
+extern std::deque<uint16_t> g_fifo;
+extern volatile std::sig_atomic_t g_pending_breaks;
+int key_peek_queue();
+}  // namespace detail
+inline int key_peek() {
+  if (detail::g_pending_breaks == 0 && detail::g_fifo.empty() && detail::g_headless) return -1;
+  return detail::key_peek_queue();
+}
 // Waits up to timeout_ms (negative: for ever) until a key waits in the FIFO
 // or the mouse reported something; true when one did.  Headless: true at
 // once with a key in the FIFO, else the next injected mouse state is
@@ -168,7 +184,10 @@ void file_truncate(int16_t handle, int32_t size, int& error);
 // A count that moves whenever the bytes behind an open handle may have
 // changed (a write, a truncation, a close, a child program run), so that a
 // reader keeping bytes read ahead knows when they may be stale.
-uint32_t file_change_count();
+namespace detail {
+extern uint32_t g_file_changes;
+}
+inline uint32_t file_change_count() { return detail::g_file_changes; }
 // Tests: how many times a directory was read for the case-insensitive
 // fall-back, how many spellings of a name were tried in place of reading a
 // large directory, and forgetting what the readings found.

@@ -13,9 +13,10 @@
 #include "platform/terminal.h"
 
 namespace plat {
+bool detail::g_headless = false;
+using detail::g_headless;
 namespace {
 
-bool g_headless = false;
 bool g_started = false;
 ExitHook g_exit_hook = nullptr;
 
@@ -106,7 +107,6 @@ std::string getenv_string(const char* name) {
   return v ? v : "";
 }
 
-bool headless() { return g_headless; }
 
 void init() {
   if (g_started) return;
