@@ -1,5 +1,6 @@
 // The video cell array, the cursor and the line mode.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,8 +47,15 @@ uint8_t* video() { return g_video; }
 void load_line_mode() {
   g_display.rows = 25;
   if (g_display.long_rows == 0) return;
-  int fd = ::open(line_mode_path().c_str(), O_RDONLY | O_CLOEXEC);
+  // The file lies in a directory others may share (/tmp): a link planted
+  // under its name is never followed, and only a file of our own is believed.
+  int fd = ::open(line_mode_path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(fd);
+    return;
+  }
   char buf[8] = {};
   ssize_t n = ::read(fd, buf, sizeof buf - 1);
   ::close(fd);
@@ -60,8 +68,13 @@ void save_line_mode() {
     ::unlink(path.c_str());
     return;
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return;
+  }
   char buf[8];
   int n = std::snprintf(buf, sizeof buf, "%d\n", g_display.rows);
   if (::write(fd, buf, static_cast<size_t>(n)) != n) { /* the mode is a courtesy */ }

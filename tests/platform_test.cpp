@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/poll_gate.h"
@@ -53,4 +58,32 @@ TEST(TerminalInput, RefusedWhileTheTerminalIsTooSmallOrTheRequestShows) {
   for (const step& s : steps)
     EXPECT_EQ(plat::term::input_refused(s.request_shown, s.cols, s.rows, s.need_rows), s.refused)
         << s.request_shown << " " << s.cols << "x" << s.rows << " need " << s.need_rows;
+}
+
+// The line mode is kept in a file of a shared directory: a link planted
+// under its name is neither written through nor believed.
+TEST(LineMode, APlantedLinkIsNeverFollowed) {
+  if (plat::display_long_rows() == 0) GTEST_SKIP() << "the display has no long line mode";
+  char dir_template[] = "/tmp/qlmXXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);  // restored after the test
+  plat::set_display_rows(25);
+  plat::set_display_rows(50);
+  std::string name;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) name = entry.path().string();
+  ASSERT_FALSE(name.empty()) << "the long mode left no file";
+  plat::set_display_rows(25);
+  ASSERT_FALSE(std::filesystem::exists(name));
+
+  std::string victim = dir + "/victim";
+  { std::ofstream(victim) << "keep me\n"; }
+  std::filesystem::create_symlink(victim, name);
+  plat::set_display_rows(50);
+  std::ifstream in(victim);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep me\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(name));
+  plat::set_display_rows(25);
+  std::filesystem::remove_all(dir);
 }
