@@ -440,11 +440,11 @@ inline bool parse_advisor_index(const std::string& text, const adv_help_pages& h
       if (categories.size() == 3) return fail("more than three categories");
       size_t eq = l.rest.rfind('=');
       if (eq == std::string::npos) return fail("category NAME = FILE BASE expected");
-      std::string name = trim(l.rest.substr(0, eq)), spec = trim(l.rest.substr(eq + 1));
-      size_t space = spec.find(' ');
+      std::string name = trim(l.rest.substr(0, eq)), file_and_base = trim(l.rest.substr(eq + 1));
+      size_t space = file_and_base.find(' ');
       if (name.empty() || space == std::string::npos) return fail("category NAME = FILE BASE expected");
       if (name.size() > static_cast<size_t>(kAdvCategoryChars)) return fail("a category name of more than 20 characters");
-      std::string file = spec.substr(0, space), base_text = trim(spec.substr(space + 1));
+      std::string file = file_and_base.substr(0, space), base_text = trim(file_and_base.substr(space + 1));
       if (base_text.empty() || base_text.find_first_not_of("0123456789") != std::string::npos)
         return fail("category NAME = FILE BASE expected");
       auto it = help.pages.find(file);
