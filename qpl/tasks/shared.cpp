@@ -9,7 +9,6 @@ namespace qor {
 
 namespace {
 bool at(int code) { return tokens.token_code == code; }
-constexpr int kEquals = '=';
 }  // namespace
 
 // ---------------------------------------------------------------- readers
@@ -50,8 +49,7 @@ int read_print_means(task_record&, const option_row&) {
 
 int parse_group_entries(task_record& task, int max_entries, int min_codes, int max_codes) {
   tokens.expect_variable = 1;
-  int r = next_token();
-  if (r == 0 && at(kEquals)) r = next_token();
+  int r = skip_optional_equals();
   task.group_count = 0;
   while (r == 0 && (at(tok_name) || at(tok_number))) {
     if (task.group_count >= max_entries || task.group_count >= kGroupEntries) {
