@@ -87,9 +87,9 @@ void keys_stepwise(int16_t method, int16_t flags, const double* fin_fout, int16_
 }
 
 void keys_joined_lists(const list_descriptor& first, const list_descriptor& second, key_buffer& keys) {
-  keys_variable_list(first.kind, first.items, first.count, keys);
+  keys_list(first, keys);
   if (!keys.overflow && keys.position > 0) --keys.position;
-  keys_variable_list(second.kind, second.items, second.count, keys);
+  keys_list(second, keys);
 }
 
 void keys_integer_blank(int16_t value, key_buffer& keys) {
