@@ -176,8 +176,7 @@ int parse_sort(task_record& task) {
   if (block == nullptr) return msg_memory_overflow;
   task.extension = block;
   if (!at(kw_keys)) return msg_keys_expected;
-  int r = next_token();
-  if (r == 0) r = step_over_equals();
+  int r = skip_optional_equals();
   while (r == 0 && at(kOpen)) {
     // The table holds seven keys: an eighth is refused before anything is stored.
     if (block->count >= kSortKeyLimit) return msg_too_many_keys;
@@ -232,8 +231,7 @@ int parse_merge(task_record& task) {
       task.task_words[1] = tokens.token_code;
       if (int r = next_token()) return r;
       if (!at(kw_keys)) return msg_keys_expected;
-      int r = next_token();
-      if (r == 0) r = step_over_equals();
+      int r = skip_optional_equals();
       if (r == 0) r = bounded_whole(task.task_words[2], 1, kMergeKeyLast);
       if (r == 0) r = next_token();
       if (r == 0 && !at(kComma)) r = msg_comma_expected;
@@ -242,7 +240,7 @@ int parse_merge(task_record& task) {
       if (r == 0) r = next_token();
       if (r) return r;
       if (at(kw_comp)) {
-        if ((r = next_token()) || (r = step_over_equals())) return r;
+        if ((r = skip_optional_equals())) return r;
         if (!at_one_of(value_types)) return msg_inappropriate_option;
         task.task_words[4] = tokens.token_code;
         if ((r = next_token())) return r;
