@@ -13,7 +13,6 @@
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
-#include "platform/platform.h"
 
 namespace qor {
 
@@ -121,11 +120,10 @@ bool open_help_file() {
   // unit's 40-character name field.
   unit_close(kHelpUnit);
   last_dos_error = 0;
-  int16_t h = file_open(found);
-  if (last_dos_error) return false;
-  // A device or a pipe is no help file: it could be read for ever.
-  if (!plat::file_is_regular(h)) {
-    file_close(h);
+  // Read only and a regular file only: a device or a pipe is no help file
+  // (it could be read for ever), and a help file is never written.
+  int16_t h = file_open_read(found);
+  if (last_dos_error) {
     last_dos_error = 0;
     return false;
   }
