@@ -20,7 +20,7 @@
 namespace {
 
 // Whenever keys run out, Esc: it closes every box and leaves each screen.
-void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
+using fuzz_support::answer_esc;
 using fuzz_support::push_char;
 using fuzz_support::push_scan;
 

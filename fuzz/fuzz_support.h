@@ -59,6 +59,9 @@ inline void reset_matrix_module() {
   qor::reset_data_file_layer();
 }
 
+// An answer for start() where Esc ends every wait the target reaches.
+inline void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
+
 // An extended key by its scan code; a key by its character.
 inline void push_scan(uint8_t scan) { plat::key_push(static_cast<uint16_t>(scan << 8)); }
 inline void push_char(char c) { plat::key_push(plat::key_word_for_char(static_cast<uint8_t>(c))); }

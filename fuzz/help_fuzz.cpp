@@ -21,7 +21,7 @@ namespace {
 
 
 // Whenever keys run out, Esc ends the viewer.
-void answer_esc() { plat::key_push(plat::key_word_for_char(27)); }
+using fuzz_support::answer_esc;
 
 using fuzz_support::push_char;
 using fuzz_support::push_scan;

@@ -24,7 +24,7 @@
 namespace {
 
 // Every key wait is answered with Esc: a list or a name prompt ends there.
-void answer_escape() { plat::key_push(0x011B); }
+using fuzz_support::answer_esc;
 
 void fresh_library() {
   fuzz_support::reset_matrix_module();
@@ -37,7 +37,7 @@ void fresh_library() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::start(answer_escape);
+  fuzz_support::start(answer_esc);
   return 0;
 }
 

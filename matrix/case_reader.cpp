@@ -25,8 +25,6 @@ constexpr int16_t kDataUnit = 3;
 // evaluations, so a program without codes gives the previous result.
 bool g_stack[kSelectionStackDepth + 1] = {};
 
-int value_width() { return data_file_layout.bytes_per_value == 8 ? 8 : 4; }
-
 // A value of w bytes as an 8-byte real (a 4-byte real widened exactly, so
 // comparing the widened values is comparing the 4-byte reals).
 double load_value(const uint8_t* p, int w) {
@@ -214,10 +212,16 @@ uint32_t narrow_real8(const uint8_t* bytes8) {
   return bits;
 }
 
-uint32_t case_value4(const uint8_t* buffer, int v) {
-  uint8_t* scratch = data_file_layout.value_scratch;
-  get_value(scratch, buffer + kCaseBufferFront, v);
+int value_width() { return data_file_layout.bytes_per_value == 8 ? 8 : 4; }
+
+uint32_t scratch_value4() {
+  const uint8_t* scratch = data_file_layout.value_scratch;
   return value_width() == 4 ? get_le32u(scratch) : narrow_real8(scratch);
+}
+
+uint32_t case_value4(const uint8_t* buffer, int v) {
+  get_value(data_file_layout.value_scratch, buffer + kCaseBufferFront, v);
+  return scratch_value4();
 }
 
 namespace {

@@ -65,6 +65,11 @@ void get_value(uint8_t* dest, const uint8_t* buffer, int k);
 // The 8 bytes of an 8-byte real narrowed to a 4-byte real's bits; a
 // special code keeps its code.
 uint32_t narrow_real8(const uint8_t* bytes8);
+// The bytes of one value in the layout: 8 or 4.
+int value_width();
+// The value in the layout's value scratch field narrowed to a 4-byte
+// real's bits (special codes kept).
+uint32_t scratch_value4();
 // Value v (1-based) of a case buffer, narrowed to a 4-byte real's bits
 // (special codes kept).
 uint32_t case_value4(const uint8_t* buffer, int v);

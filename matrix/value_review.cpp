@@ -71,15 +71,6 @@ int16_t data_handle() {
   return bad_unit(unit) ? int16_t{-1} : unit_table.handle[unit];
 }
 
-int value_width() { return data_file_layout.bytes_per_value == 8 ? 8 : 4; }
-
-// w bytes of a value narrowed to a 4-byte real's bits through the layout's
-// value scratch field; 8-byte special codes keep their code.
-uint32_t narrow_scratch(int w) {
-  const uint8_t* s = data_file_layout.value_scratch;
-  return w == 4 ? get_le32u(s) : narrow_real8(s);
-}
-
 struct label_entry_view {
   uint8_t* p;
   bool blank() const {
@@ -258,7 +249,7 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
         position += record;
         ++k;
       }
-      bits = narrow_scratch(w);
+      bits = scratch_value4();
       set_value_at(base, ++count, bits);
     }
     if (count == 0) {

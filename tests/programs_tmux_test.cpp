@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/qorcom_tmux.h"
 #include "support/tmux.h"
 
 namespace {
@@ -51,6 +52,15 @@ std::vector<std::pair<std::string, std::string>> program_env(const std::string& 
   return env;
 }
 
+// The program started from program_command in dir, on an 80 x 25 terminal,
+// and waiting on its first screen; a failure carries the screen it shows.
+::testing::AssertionResult start_on_its_first_screen(Tmux& t, const std::string& program, const std::string& dir) {
+  if (!t.start_shell(program_command(program), 80, 25, program_env(program, dir), dir))
+    return ::testing::AssertionFailure() << "tmux did not start " << program;
+  if (!t.wait_for(first_screen_text(program))) return ::testing::AssertionFailure() << t.last_screen();
+  return ::testing::AssertionSuccess();
+}
+
 class ProgramsOnATerminal : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
@@ -58,8 +68,7 @@ TEST_P(ProgramsOnATerminal, FirstScreenAndEsc) {
   qor_test::temp_dir dir;
   std::string program = GetParam();
   Tmux t;
-  ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, program_env(program, dir.path()), dir.path()));
-  ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
+  ASSERT_TRUE(start_on_its_first_screen(t, program, dir.path()));
   std::string screen = t.last_screen();
   EXPECT_NE(screen.find("╔═"), std::string::npos) << screen;  // qor_com: its pull-down covers the rest
   EXPECT_NE(screen.find("═══╝"), std::string::npos) << screen;
@@ -87,8 +96,7 @@ TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
   qor_test::temp_dir dir;
   std::string program = GetParam();
   Tmux t;
-  ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, program_env(program, dir.path()), dir.path()));
-  ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
+  ASSERT_TRUE(start_on_its_first_screen(t, program, dir.path()));
   std::string first = t.last_screen();
 
   ASSERT_TRUE(t.resize(79, 24));
@@ -131,8 +139,7 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
     SCOPED_TRACE(c.signal);
     qor_test::temp_dir dir;
     Tmux t;
-    ASSERT_TRUE(t.start_shell(program_command(program), 80, 25, program_env(program, dir.path()), dir.path()));
-    ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
+    ASSERT_TRUE(start_on_its_first_screen(t, program, dir.path()));
     std::string shell = t.query("#{pane_pid}");
     ASSERT_EQ(std::system(("pkill -" + std::string(c.signal) + " -P " + shell + " -x " + program).c_str()), 0);
     ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
@@ -202,12 +209,7 @@ TEST(QorComOnATerminal, EditVerifyAndSaveAProgram) {
   ASSERT_TRUE(t.wait_for("Noname")) << t.last_screen();
   ASSERT_TRUE(t.text("DESC VARS ALL"));
   ASSERT_TRUE(t.wait_for("Column:14")) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("v - Verify")) << t.last_screen();
-  ASSERT_TRUE(t.text("v"));
-  ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Enter"}));
-  ASSERT_TRUE(t.wait_gone("O.K. No errors detected.")) << t.last_screen();
+  ASSERT_TRUE(qor_test::verify_cleanly_from_the_editor(t));
   // Esc in a pull-down leaves qor_com, which asks about the unsaved text.
   ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));

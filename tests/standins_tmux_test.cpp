@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/fixture.h"
+#include "support/qorcom_tmux.h"
 #include "support/tmux.h"
 
 namespace {
@@ -72,12 +73,7 @@ TEST(MainMenuOnATerminal, AQplRunCanBeWatched) {
   ASSERT_TRUE(t.text("CARS.QPL"));
   ASSERT_TRUE(t.keys({"Enter"}));
   ASSERT_TRUE(t.wait_for("DESC VARS ALL")) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("v - Verify")) << t.last_screen();
-  ASSERT_TRUE(t.text("v"));
-  ASSERT_TRUE(t.wait_for("O.K. No errors detected.")) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Enter"}));
-  ASSERT_TRUE(t.wait_gone("O.K. No errors detected.")) << t.last_screen();
+  ASSERT_TRUE(qor_test::verify_cleanly_from_the_editor(t));
   ASSERT_TRUE(t.text("x"));
   // The first task's module, its record and its keys, as they come.
   ASSERT_TRUE(t.wait_for("qor_module b - Basic statistics (QOR_BAS)")) << t.last_screen();
