@@ -36,11 +36,12 @@ int terms() { return adv_data.index.entry_count; }
 int page_rows() { return adv_state.index_rows; }
 int screen_last_row() { return adv_state.rows_on_screen; }
 
-int term_length(int term) {
-  const char* t = adv_term_text(term);
-  const void* zero = std::memchr(t, 0, kTermChars);
-  return zero ? static_cast<int>(static_cast<const char*>(zero) - t) : kTermChars;
+int text_length(const char* buffer, int width) {
+  const void* zero = std::memchr(buffer, 0, static_cast<size_t>(width));
+  return zero ? static_cast<int>(static_cast<const char*>(zero) - buffer) : width;
 }
+
+int term_length(int term) { return text_length(adv_term_text(term), kTermChars); }
 
 int raise(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
@@ -235,11 +236,6 @@ void clamp_edit_cursor(int& x, int& y, int length, int width) {
 namespace {
 int g_edit_x = 0, g_edit_y = 0;
 bool g_edit_insert = true;
-
-int text_length(const char* buffer, int width) {
-  const void* zero = std::memchr(buffer, 0, static_cast<size_t>(width));
-  return zero ? static_cast<int>(static_cast<const char*>(zero) - buffer) : width;
-}
 }  // namespace
 
 int adv_edit_line(int first, int row, int col, int width, char* buffer) {
