@@ -66,31 +66,110 @@ inline void set_pen(std::string& out, bool& pen_known, Pen& pen, const Pen& p) {
   if (!(pen_known && pen == p)) change_pen(out, pen_known, pen, p);
 }
 
-// The cursor move from the known position to (row, col), the shortest of
-// the forms every terminal has: CUP, or CUF/CHA within the row.
-void move_bytes(std::string& out, int from_row, int from_col, int row, int col) {
-  if (from_row == row && from_col == col) return;
-  if (from_row == row && from_col >= 0) {
-    int n = col - from_col;
-    int cuf = n > 0 ? (n == 1 ? 3 : 3 + digits(n)) : 1000;
-    int cha = col == 0 ? 3 : 3 + digits(col + 1);
-    out += "\x1b[";
-    if (cuf <= cha) {
-      if (n > 1) append_int(out, n);
-      out += 'C';
-    } else {
+// Cursor moves.  From a known position the shortest of the forms every
+// terminal has: within the row CUF, CHA, CR or backspaces; to another row
+// CUU/CUD and then a move within the row, or CR and line feeds down to
+// column 0 and CUF from there; else CUP.  A tie keeps CUP, CUF before CHA.
+// A line feed moves down only above the bottom margin: it is used only on
+// a terminal known to have the frame's rows, whose margins are the whole
+// screen or a region the move stays inside.
+int csi_count_bytes(int n) { return n == 1 ? 3 : 3 + digits(n); }  // CSI [n] C, A, B
+int cha_bytes(int col) { return col == 0 ? 3 : 3 + digits(col + 1); }
+int cup_bytes(int row, int col) {
+  return 3 + (row > 0 || col > 0 ? digits(row + 1) : 0) + (col > 0 ? 1 + digits(col + 1) : 0);
+}
+
+// A move within the row: how, and its bytes.
+enum class InRow { stay, forward, back, column, carriage_return };
+struct RowMove {
+  InRow how;
+  int bytes;
+};
+
+RowMove in_row(int from_col, int col) {
+  if (from_col == col) return {InRow::stay, 0};
+  RowMove best{InRow::column, cha_bytes(col)};
+  if (col > from_col && csi_count_bytes(col - from_col) <= best.bytes)
+    best = {InRow::forward, csi_count_bytes(col - from_col)};
+  if (col < from_col && from_col - col < best.bytes) best = {InRow::back, from_col - col};
+  if (col == 0 && 1 < best.bytes) best = {InRow::carriage_return, 1};
+  return best;
+}
+
+void append_csi_count(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n > 1) append_int(out, n);
+  out += final;
+}
+
+void append_in_row(std::string& out, const RowMove& m, int from_col, int col) {
+  switch (m.how) {
+    case InRow::stay:
+      break;
+    case InRow::forward:
+      append_csi_count(out, col - from_col, 'C');
+      break;
+    case InRow::back:
+      out.append(static_cast<size_t>(from_col - col), '\b');
+      break;
+    case InRow::column:
+      out += "\x1b[";
       if (col > 0) append_int(out, col + 1);
       out += 'G';
+      break;
+    case InRow::carriage_return:
+      out += '\r';
+      break;
+  }
+}
+
+// The move's bytes; appended to out unless it is null.
+int move_bytes(std::string* out, int from_row, int from_col, int row, int col, bool line_feeds) {
+  if (from_row == row && from_col == col) return 0;
+  const bool known = from_row >= 0 && from_col >= 0;
+  if (known && from_row == row) {
+    RowMove m = in_row(from_col, col);
+    if (out) append_in_row(*out, m, from_col, col);
+    return m.bytes;
+  }
+  enum { cup, vertical, feeds } how = cup;
+  int best = cup_bytes(row, col);
+  RowMove vertical_rest{}, feeds_rest{};
+  if (known) {
+    int n = row > from_row ? row - from_row : from_row - row;
+    vertical_rest = in_row(from_col, col);
+    if (csi_count_bytes(n) + vertical_rest.bytes < best) {
+      how = vertical;
+      best = csi_count_bytes(n) + vertical_rest.bytes;
     }
-    return;
+    feeds_rest = in_row(0, col);
+    if (line_feeds && row > from_row && 1 + n + feeds_rest.bytes < best) {
+      how = feeds;
+      best = 1 + n + feeds_rest.bytes;
+    }
   }
-  out += "\x1b[";
-  if (row > 0 || col > 0) append_int(out, row + 1);
-  if (col > 0) {
-    out += ';';
-    append_int(out, col + 1);
+  if (!out) return best;
+  switch (how) {
+    case cup:
+      *out += "\x1b[";
+      if (row > 0 || col > 0) append_int(*out, row + 1);
+      if (col > 0) {
+        *out += ';';
+        append_int(*out, col + 1);
+      }
+      *out += 'H';
+      break;
+    case vertical:
+      append_csi_count(*out, row > from_row ? row - from_row : from_row - row, row > from_row ? 'B' : 'A');
+      append_in_row(*out, vertical_rest, from_col, col);
+      break;
+    case feeds:
+      *out += '\r';
+      out->append(static_cast<size_t>(row - from_row), '\n');
+      append_in_row(*out, feeds_rest, 0, col);
+      break;
   }
-  out += 'H';
+  return best;
 }
 
 // The pens of the attributes for one frame's display and terminal, each
@@ -186,9 +265,13 @@ struct Writer {
   // frame's width.
   bool reaches_past_frame_ok(const Pen& p) const { return (p.fg < 0 && p.bg < 0) || f.screen_cols == kCols; }
 
+  // Line feeds move the cursor down only where no row they pass is the
+  // terminal's last.
+  bool line_feeds_ok() const { return f.screen_rows >= f.rows; }
+
   void move(int row, int col) {
     if (s.row == row && s.col == col) return;  // mostly: the next cell in the row
-    move_bytes(out, s.row, s.col, row, col);
+    move_bytes(&out, s.row, s.col, row, col, line_feeds_ok());
     s.row = row;
     s.col = col;
   }
@@ -215,8 +298,8 @@ struct Writer {
   // moving over them.
   bool bridge_is_cheaper(int row, int from, int to) const {
     if (to - from > kMaxBridge) return false;
-    std::string moved, printed;
-    move_bytes(moved, row, from, row, to);
+    const size_t moved = move_cost(row, from, row, to);
+    std::string printed;
     bool known = s.pen_known;
     Pen pen = s.pen;
     for (int c = from; c < to; ++c) cell_into(printed, known, pen, row, c);
@@ -226,13 +309,11 @@ struct Writer {
     bool known2 = s.pen_known;
     Pen pen2 = s.pen;
     set_pen(tail_move, known2, pen2, pen_of(row, to));
-    return printed.size() + tail_bridge.size() <= moved.size() + tail_move.size();
+    return printed.size() + tail_bridge.size() <= moved + tail_move.size();
   }
 
   size_t move_cost(int from_row, int from_col, int row, int col) const {
-    std::string m;
-    move_bytes(m, from_row, from_col, row, col);
-    return m.size();
+    return static_cast<size_t>(move_bytes(nullptr, from_row, from_col, row, col, line_feeds_ok()));
   }
 
   // The pens and blankness of the frame's cells in the row being drawn.
@@ -276,6 +357,13 @@ struct Writer {
     return true;
   }
 
+  // True when the cells [from, to] are blanks of one pen.
+  static bool blank_run_reaches(const RowLook& look, int from, int to) {
+    for (int c = from; c <= to; ++c)
+      if (!look.blank[c] || !(look.pen[c] == look.pen[from])) return false;
+    return true;
+  }
+
   void update_row(int r) {
     size_t at = static_cast<size_t>(r * kRowBytes);
     if (s.unknown[r].none() && std::memcmp(f.cells + at, s.cells + at, kRowBytes) == 0) return;
@@ -311,6 +399,15 @@ struct Writer {
       print(r, c++);
       int next = c;
       while (next < kCols && !need[next]) ++next;
+      // Unchanged blanks in front of a run of them that needs drawing are
+      // erased with it from where the cursor is, when that is cheaper.
+      if (may_erase && next < kCols && next > c && blank_run_reaches(look, c, next)) {
+        int end = c;
+        if (try_erase(r, c, look, need, end)) {
+          c = end;
+          continue;
+        }
+      }
       if (next < kCols && next > c && bridge_is_cheaper(r, c, next))
         while (c < next) print(r, c++);
     }
