@@ -435,13 +435,14 @@ struct Writer {
 
   // After an erase in the default colours: cells that look like a blank of
   // some attribute (the monochrome normal one) are known, others not.
+  bool default_blanks_known() const { return is_mono_rendering(f.mono, caps); }
   void mark_default_blank(int row) {
     for (int c = 0; c < kCols; ++c) {
       uint8_t* cell = shown_cell(row, c);
       cell[0] = ' ';
       cell[1] = 0x07;
     }
-    if (f.mono || caps.colors < 8)
+    if (default_blanks_known())
       s.unknown[row].reset();
     else
       s.unknown[row].set();
@@ -493,7 +494,10 @@ struct Writer {
     int in_from = k > 0 ? bottom - n + 1 : top, in_to = k > 0 ? bottom + 1 : top + n;
     int attr = caps.back_colour_erase && f.screen_cols == kCols ? common_blank_attr(in_from, in_to) : -1;
     Pen p = attr >= 0 ? pens[static_cast<uint8_t>(attr)] : Pen{};
-    set_pen(out, s.pen_known, s.pen, p);
+    // The pen fills the rows that come in: it matters where they are then
+    // taken as blanks of its colours, and past the frame's columns.  Rows
+    // that are drawn whole afterwards do without the change.
+    if (attr >= 0 || default_blanks_known() || f.screen_cols != kCols) set_pen(out, s.pen_known, s.pen, p);
     out += "\x1b[";
     append_int(out, top + 1);
     out += ';';

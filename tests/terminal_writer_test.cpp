@@ -551,6 +551,7 @@ std::vector<Terminal> terminals() {
       {"xterm 80x25", xterm_like(), 25, 80, true},  {"xterm, size unknown", xterm_like(), 25, 80, false},
       {"xterm 100x30", xterm_like(), 30, 100, true}, {"no bce", no_bce, 25, 80, true},
       {"LF and RI", lf_ri, 25, 80, true},           {"8 colours", eight, 25, 80, true},
+      {"no bce 100x30", no_bce, 30, 100, true},
   };
 }
 
