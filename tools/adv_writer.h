@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/source_text.h"
+
 namespace qor_tools {
 
 // ---------------------------------------------------------------- the binary image
@@ -155,27 +157,20 @@ using adv_task_check = std::function<bool(const std::string& word)>;
 
 namespace adv_detail {
 
-struct source_line {
+// A source line as directive and the rest after its first blank; comment
+// lines and blank lines are left out.
+struct directive_line {
   int number;
   std::string directive, rest;
 };
 
-inline std::vector<source_line> split_source(const std::string& text) {
-  std::vector<source_line> out;
-  size_t at = 0;
-  int number = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 2, "%%") == 0) continue;
-    if (line.find_first_not_of(' ') == std::string::npos) continue;
+inline std::vector<directive_line> split_source(const std::string& text) {
+  std::vector<directive_line> out;
+  for (const source_line& l : source_lines(text)) {
+    const std::string& line = l.text;
+    if (is_comment_line(line) || line.find_first_not_of(' ') == std::string::npos) continue;
     size_t space = line.find(' ');
-    source_line l{number, line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)};
-    out.push_back(l);
+    out.push_back({l.number, line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)});
   }
   return out;
 }
@@ -262,7 +257,7 @@ inline bool parse_advisor_tree(const std::string& text, const adv_task_check& is
   };
   enum class in { none, question, conclusion } where = in::none;
   std::set<std::string> names;
-  for (const source_line& l : split_source(text)) {
+  for (const directive_line& l : split_source(text)) {
     number = l.number;
     const std::string& d = l.directive;
     if (!printable(l.rest)) return fail("a character other than printed ASCII");
@@ -432,7 +427,7 @@ inline bool parse_advisor_index(const std::string& text, const adv_help_pages& h
   };
   std::vector<category> categories;
   std::string previous;
-  for (const source_line& l : split_source(text)) {
+  for (const directive_line& l : split_source(text)) {
     number = l.number;
     if (!printable(l.rest)) return fail("a character other than printed ASCII");
     if (l.directive == "category") {

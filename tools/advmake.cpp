@@ -12,7 +12,7 @@
 #include "qpl/keywords.h"
 #include "tools/adv_writer.h"
 #include "tools/hlp_writer.h"
-#include "tools/read_file.h"
+#include "tools/source_text.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/source_text.h"
+
 namespace qor_tools {
 
 constexpr int kHelpLineChars = 80;
@@ -34,19 +36,14 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
   out = help_source{};
   bool kind_seen = false;
   int number = 0;
-  size_t at = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(number) + ": " + why;
     return false;
   };
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 2, "%%") == 0) continue;
+  for (const source_line& l : source_lines(text)) {
+    number = l.number;
+    const std::string& line = l.text;
+    if (is_comment_line(line)) continue;
     if (line == "%general" || line == "%module") {
       if (kind_seen) return fail("a second kind directive");
       kind_seen = true;

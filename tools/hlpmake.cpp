@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "tools/hlp_writer.h"
-#include "tools/read_file.h"
+#include "tools/source_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
