@@ -16,13 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "library/help.h"
 #include "tools/source_text.h"
 
 namespace qor_tools {
 
-constexpr int kHelpLineChars = 80;
-constexpr int kHelpPageLines = 24;
-constexpr int kGeneralPages = 6;
+// The files are built for the viewer that reads them: its line and page
+// sizes are the viewer's own.
+using qor::kGeneralHelpPages;
+using qor::kHelpLineChars;
+using qor::kHelpPageLines;
 
 struct help_source {
   bool general = false;
@@ -60,7 +63,7 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
       if (line.empty()) continue;
       return fail("text before the first %page");
     }
-    if (line.size() > static_cast<size_t>(kHelpLineChars)) return fail("longer than 80 characters");
+    if (line.size() > static_cast<size_t>(kHelpLineChars)) return fail("longer than " + std::to_string(kHelpLineChars) + " characters");
     for (char c : line)
       if (c < 0x20 || c > 0x7E) return fail("a character other than printed ASCII");
     out.pages.back().push_back(line);
@@ -71,7 +74,7 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
     while (!page.empty() && page.back().find_first_not_of(' ') == std::string::npos) page.pop_back();
     const std::string which = "page " + std::to_string(p + 1) + ": ";
     if (page.empty()) return fail(which + "empty");
-    if (page.size() > static_cast<size_t>(kHelpPageLines)) return fail(which + "more than 24 lines");
+    if (page.size() > static_cast<size_t>(kHelpPageLines)) return fail(which + "more than " + std::to_string(kHelpPageLines) + " lines");
     for (size_t l = 0; l < page.size(); ++l) {
       const bool mark = starts_with_help(page[l]);
       if (out.general && mark) return fail(which + "a general help line must not begin with HELP");
@@ -79,7 +82,7 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
       if (!out.general && l > 0 && mark) return fail(which + "only a page's first line may begin with HELP");
     }
   }
-  if (out.general && out.pages.size() != static_cast<size_t>(kGeneralPages))
+  if (out.general && out.pages.size() != static_cast<size_t>(kGeneralHelpPages))
     return fail("the general help has exactly six pages");
   if (!out.general && out.pages.empty()) return fail("no page");
   return true;
