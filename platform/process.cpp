@@ -172,6 +172,7 @@ void set_exit_hook(ExitHook hook) { g_exit_hook = hook; }
 
 void finish(int code) {
   printer_end_job();  // the print job ends with the program
+  abandon_unfinished_saves();
   write_keys_left();   // a headless child hands its unused keys back
   if (g_exit_hook) g_exit_hook(code);
   std::fflush(nullptr);
