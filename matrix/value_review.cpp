@@ -218,7 +218,6 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
   const int w = value_width();
   const int32_t capacity = area_size / 4;
   uint8_t* base = area - 4;
-  int16_t handle = data_handle();
   int64_t position = int64_t{data_file_layout.first_case} + data_file_layout.label_bytes + int64_t{variable - 1} * w;
   const int64_t record = int64_t{n} * w + data_file_layout.label_bytes;
   const bool selection = selection_active != 0;
@@ -240,8 +239,7 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
         }
         get_value(data_file_layout.value_scratch, case_buffer + kCaseBufferFront, variable);
       } else {
-        if (position > INT32_MAX - 8 ||
-            read_block_checked(handle, static_cast<int32_t>(position), data_file_layout.value_scratch, w)) {
+        if (position > INT32_MAX - 8 || read_value_ahead(static_cast<int32_t>(position))) {
           progress_finish();
           return collected::failed;
         }

@@ -4,10 +4,12 @@
 // variable list's Zoom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "matrix/datafile.h"
 #include "matrix/datafile_open.h"
 #include "matrix/value_review.h"
+#include "platform/platform.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
 #include "support/matrix_module.h"
@@ -345,4 +348,39 @@ TEST_F(ValueReview, TheVariableListZoomReviewsTheVariable) {
   EXPECT_EQ(result, 3);
   EXPECT_EQ(std::string(value_choice().label, 8), "SOUTH   ");  // the value of both cases is 2 and 3
   free_blocks(true);
+}
+
+namespace {
+
+// A raw file of one variable whose cases hold the patterns given.
+void write_values_file(const std::string& name, const std::vector<uint32_t>& values) {
+  std::string bytes = qor_test::data_file_bytes("kind raw\nheader \"Values\"\nvar V\nset cases " +
+                                                std::to_string(values.size()) + "\n");
+  for (uint32_t v : values)
+    for (int b = 0; b < 4; ++b) bytes += static_cast<char>(v >> (8 * b));
+  qor_test::write_file(name, bytes);
+}
+
+}  // namespace
+
+TEST_F(ValueReview, ABreakKeyOrAFileThatEndsBeforeItsCasesStopsCollecting) {
+  std::vector<uint32_t> values;
+  for (int k = 0; k < 40000; ++k) values.push_back(bits(static_cast<float>(k % 10)));
+  write_values_file("SHORT.QOR", values);
+  ASSERT_EQ(data.open_raw("SHORT.QOR"), 0);
+  // Ctrl-Break, and the stop confirmed: no list, and no message.
+  plat::key_push(0x0000);
+  EXPECT_EQ(review(1, "y"), kReviewNothing);
+  EXPECT_FALSE(shown_at_a_wait(" Internal read error "));
+  EXPECT_EQ(window_stack.depth, 1);
+  // Not confirmed: collecting goes on.
+  plat::key_push(0x0000);
+  EXPECT_EQ(review(1, "n" + kEnd + "\r"), 1);
+  EXPECT_EQ(value_choice().value_bits, bits(9));
+  // Cut in the middle of what one read ahead takes, and at a value's middle.
+  std::string bytes = qor_test::read_file("SHORT.QOR");
+  qor_test::write_file("SHORT.QOR", bytes.substr(0, bytes.size() - 4 * 20000 - 2));
+  EXPECT_EQ(review(1, " "), kReviewNothing);
+  EXPECT_TRUE(shown_at_a_wait(" Internal read error "));
+  EXPECT_EQ(window_stack.depth, 1);
 }
