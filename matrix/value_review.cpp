@@ -278,9 +278,10 @@ uint32_t value_of_key(uint64_t key, uint32_t zero) {
 
 // Drops the values among kept + 1 .. count that values 1..kept hold; the
 // others go to the end of the area.  The first of them, where they start.
+constexpr int kSideBySide = 4;  // searches at once
+
 int32_t drop_held_values(uint8_t* base, int32_t kept, int32_t count) {
   int32_t fresh_from = count + 1;
-  constexpr int kSideBySide = 4;
   int32_t i = count;
   for (; i - kSideBySide >= kept; i -= kSideBySide) {
     uint32_t v[kSideBySide];
@@ -299,6 +300,23 @@ int32_t drop_held_values(uint8_t* base, int32_t kept, int32_t count) {
     if (!holds(base, kept, order_key(v))) set_value_at(base, --fresh_from, v);
   }
   return fresh_from;
+}
+
+// Drops the keys among keys[0 .. count) that values 1..kept hold, closing
+// the gaps; how many are left.
+int32_t drop_held_keys(const uint8_t* base, int32_t kept, uint64_t* keys, int32_t count) {
+  int32_t left = 0, j = 0;
+  for (; j + kSideBySide <= count; j += kSideBySide) {
+    uint64_t some[kSideBySide];
+    int32_t at[kSideBySide];
+    for (int m = 0; m < kSideBySide; ++m) some[m] = keys[j + m];
+    places_of(base, kept, some, at);
+    for (int m = 0; m < kSideBySide; ++m)
+      if (!holds_at(base, kept, at[m], some[m])) keys[left++] = some[m];
+  }
+  for (; j < count; ++j)
+    if (!holds(base, kept, keys[j])) keys[left++] = keys[j];
+  return left;
 }
 
 // New values are sorted this many at a time, beside the work area.
@@ -327,18 +345,18 @@ int32_t compact_values(uint8_t* base, int32_t kept, int32_t count) {
   // never reach the chunks still waiting: there are no more of them than
   // the slots below those.
   uint64_t chunk[kFreshChunk];
+  bool first_chunk = true;
   while (fresh_from <= count) {
     int32_t c = count - fresh_from + 1;
     if (c > kFreshChunk) c = kFreshChunk;
     for (int32_t j = 0; j < c; ++j) chunk[j] = order_key(value_at(base, fresh_from + j));
     fresh_from += c;
     std::sort(chunk, chunk + c);
-    int32_t taken = 0;
-    for (int32_t j = 0; j < c; ++j) {
-      if (taken > 0 && chunk[taken - 1] == chunk[j]) continue;
-      if (holds(base, kept, chunk[j])) continue;
-      chunk[taken++] = chunk[j];
-    }
+    int32_t taken = static_cast<int32_t>(std::unique(chunk, chunk + c) - chunk);
+    // The first chunk holds none of the kept values; a later one may hold
+    // what an earlier one brought.
+    if (!first_chunk) taken = drop_held_keys(base, kept, chunk, taken);
+    first_chunk = false;
     const int32_t added = taken;
     int32_t from = kept;
     for (int32_t to = kept + taken; taken > 0; --to) {
