@@ -38,18 +38,7 @@ void reset_dictionary_hooks() {
 
 namespace {
 
-constexpr int kDash = '-';
-constexpr int kSlash = '/';
-constexpr int kEquals = '=';
-constexpr int kComma = ',';
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
-constexpr int kStar = '*';
-
 constexpr int kAlphaValueMaxLength = 8;
-
-bool at(int code) { return tokens.token_code == code; }
-bool at_variable() { return at(tok_name) || at(tok_number); }
 
 void step_over(int code, int& r) {
   if (r == 0 && at(code)) r = next_token();

@@ -15,11 +15,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "qpl/tasks.h"
+#include "qpl/tokens.h"
 #include "qpl/verify_api.h"
 
 namespace qor {
+
+// ---------------------------------------------------------------- the current token
+// The delimiters that the readers look for: a delimiter's token code is the
+// character's own.
+constexpr int kSlash = '/';
+constexpr int kEquals = '=';
+constexpr int kComma = ',';
+constexpr int kDash = '-';
+constexpr int kStar = '*';
+constexpr int kOpen = '(';
+constexpr int kClose = ')';
+constexpr int kSemicolon = ';';
+
+inline bool at(int code) { return tokens.token_code == code; }
+// One of the codes; a 0 among them (an unused place, a terminator) matches
+// nothing.
+inline bool at_one_of(std::span<const int16_t> codes) {
+  for (int16_t code : codes)
+    if (code != 0 && at(code)) return true;
+  return false;
+}
+// A name or a number: what can stand for a variable.
+inline bool at_variable() { return at(tok_name) || at(tok_number); }
 
 // ---------------------------------------------------------------- messages used
 enum args_message : int {

@@ -11,10 +11,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kEquals = '=';
-
-bool at(int code) { return tokens.token_code == code; }
-
 // The "/" options.  CORRELATION and TPAIRS number the COMPRESSED and
 // STANDARD styles in opposite orders; CASEWISE, and DOUBLE or SINGLE where
 // the task has no use for it, are accepted and set nothing.

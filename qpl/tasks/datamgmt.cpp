@@ -16,20 +16,8 @@ namespace qor {
 
 namespace {
 
-constexpr int kSlash = '/';
-constexpr int kEquals = '=';
-constexpr int kComma = ',';
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
 constexpr char kDataExtension[] = ".QOR";
 constexpr int kMergeKeyLast = 300;
-
-bool at(int code) { return tokens.token_code == code; }
-bool at_one_of(const int16_t* codes) {
-  for (; *codes != 0; ++codes)
-    if (at(*codes)) return true;
-  return false;
-}
 
 // One "=" stepped over, if it stands at the current token.
 int step_over_equals() { return at(kEquals) ? next_token() : 0; }

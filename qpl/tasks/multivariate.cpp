@@ -45,10 +45,6 @@ constexpr int kMdsVars = 1, kMdsDimensions = 2, kMdsIterations = 3;
 
 namespace {
 
-constexpr int kEquals = '=';
-
-bool at(int code) { return tokens.token_code == code; }
-
 constexpr int16_t print_values[] = {kw_all, kw_means, kw_correlation, 0};
 constexpr int16_t cluster_values[] = {kw_variables, kw_cases, 0};
 constexpr int16_t rotation_values[] = {kw_varimax, kw_biquartimax, kw_equimax, kw_quartimax, 0};
@@ -265,14 +261,14 @@ int parse_repeated_factors(task_record& task, int16_t& count, int16_t& product, 
     factor_entry& factor = table[count];
     std::memcpy(factor.name, tokens.token_text, std::strlen(tokens.token_text) + 1);
     if (int r = next_token()) return r;
-    if (!at('(')) return msg_open_paren_expected;
+    if (!at(kOpen)) return msg_open_paren_expected;
     if (int r = parse_signed_number(factor.levels)) return r;
     // Each level count is below 32,767 in size, so the product stays well
     // inside 32 bits while it is checked at every step.
     levels_product *= factor.levels;
     if (levels_product > kLevelProductLimit || levels_product < -kLevelProductLimit) return overflow_message;
     product = static_cast<int16_t>(levels_product);
-    if (!at(')')) return msg_close_paren_expected;
+    if (!at(kClose)) return msg_close_paren_expected;
     if (int r = next_token()) return r;
     ++count;
   }

@@ -14,18 +14,12 @@ namespace qor {
 
 namespace {
 
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
-constexpr int kComma = ',';
-
 // The longest lists the module takes.
 constexpr int kPairedListMax = 25;
 constexpr int kOneListMax = 50;
 constexpr int kExtDescListMax = 100;
 constexpr int kKwCodesMin = 2;
 constexpr int kKwCodesMax = 10;
-
-bool at(int code) { return tokens.token_code == code; }
 
 // Lists 1..8 by the bits, each at most `maximum` variables (127).
 int lists_within(const task_record& task, int bits, int maximum) {

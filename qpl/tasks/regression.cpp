@@ -29,13 +29,9 @@ constexpr int kLagsDependent = 1, kLagsIndependent = 2, kLagsLag = 3, kLagsMetho
 
 namespace {
 
-bool at(int code) { return tokens.token_code == code; }
-
 constexpr int16_t yes_no[] = {kw_yes, kw_no, 0};
 constexpr int16_t print_values[] = {kw_all, kw_means, kw_correlation, 0};
 constexpr int16_t estimation_methods_codes[] = {kw_quasinewton, kw_simplex, kw_hookejeeves, kw_rosenbrock, 0};
-
-
 
 // REGRESSION's VARS: [=] a list into list 3, read without the expect-variable
 // flag (a variable whose name is a keyword cannot be named in it).

@@ -12,18 +12,10 @@
 
 namespace qor::steps {
 
-constexpr int kSlash = '/';
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
-constexpr int kComma = ',';
-
-inline bool at(int code) { return tokens.token_code == code; }
-
 // The task word n (1..8) of a record, for parsers and key generators that
 // name their words by constants of their own.
 inline int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
 inline int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-inline bool at_variable() { return at(tok_number) || at(tok_name); }
 
 // The task's member number in a family that shares a parser (the task
 // table's family column), 0 for a task of its own.

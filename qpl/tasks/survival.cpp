@@ -14,7 +14,6 @@ using namespace steps;
 
 namespace {
 
-
 constexpr int kGroupCodesMin = 2;
 constexpr int kGroupCodesMax = 9;
 
@@ -45,13 +44,6 @@ constexpr int16_t comparison_tests[] = {kw_all, kw_gehan, kw_ftest, kw_cox, kw_l
 // NORMAL and LOGNORMAL are task keywords elsewhere: the tokeniser gives
 // their task codes here.
 constexpr int16_t regression_methods[] = {kw_cox, kw_exp, kw_normal, kw_lognormal};
-
-template <std::size_t N>
-bool current_in(const int16_t (&codes)[N]) {
-  for (int16_t code : codes)
-    if (code != 0 && at(code)) return true;
-  return false;
-}
 
 // TESTS compares two groups only.
 int read_tests(task_record& t, const option_row& row) {
@@ -169,7 +161,7 @@ int parse_surv_reg(task_record& task) {
   word(task, 5) = static_cast<int16_t>(list_length(task.lists[1]));
   if (!at(kw_method)) return msg_method_expected;
   if (int r = skip_optional_equals()) return r;
-  if (!current_in(regression_methods)) return msg_invalid_option;
+  if (!at_one_of(regression_methods)) return msg_invalid_option;
   word(task, 3) = tokens.token_code;
   if (int r = next_token()) return r;
   if (int r = censoring_of(task)) return r;
