@@ -20,6 +20,7 @@
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
 #include "qpl/verify_api.h"
+#include "qpl/verify_messages.h"
 
 namespace qor {
 
@@ -45,35 +46,6 @@ inline bool at_one_of(std::span<const int16_t> codes) {
 }
 // A name or a number: what can stand for a variable.
 inline bool at_variable() { return at(tok_name) || at(tok_number); }
-
-// ---------------------------------------------------------------- messages used
-enum args_message : int {
-  msg_memory_overflow = 1,
-  msg_invalid_variable_number = 27,
-  msg_duplicated_variables = 29,
-  msg_invalid_variable_list = 30,
-  msg_overlapping_lists = 34,
-  msg_invalid_interval = 35,
-  msg_unexpected_name = 41,
-  msg_unknown_variable = 42,
-  msg_variable_name_too_long = 43,
-  msg_open_paren_expected = 45,
-  msg_variable_expected = 46,
-  msg_not_enough_codes = 47,
-  msg_close_paren_expected = 49,
-  msg_grouping_code_expected = 50,
-  msg_unknown_alpha_value = 51,
-  msg_invalid_use_of_variables = 56,
-  msg_var_expected = 58,
-  msg_integer_expected = 62,
-  msg_by_expected = 66,
-  msg_cannot_specify_all_codes = 67,
-  msg_number_expected = 73,
-  msg_too_many_codes = 84,
-  msg_invalid_number_of_values = 95,
-  msg_too_many_variables = 127,
-  msg_all_not_allowed = 131,
-};
 
 constexpr int kCodeLimit = 32766;  // codes and integer arguments: whole numbers up to this
 
