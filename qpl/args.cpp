@@ -21,8 +21,7 @@ int no_dictionary_open(const char*) { return 0; }
 int no_dictionary_number_check(int) { return 0; }
 int no_dictionary_count() { return -1; }
 // Without a load, check Alpha counts as off.
-constexpr int kAlphaOffAtLoad = 53;
-int no_dictionary_alpha(int, const char*, double&) { return kAlphaOffAtLoad; }
+int no_dictionary_alpha(int, const char*, double&) { return msg_unexpected_alpha_value; }
 }  // namespace
 
 dictionary_hooks_record dictionary_hooks = {no_dictionary_reset, no_dictionary_reset, no_dictionary_open,

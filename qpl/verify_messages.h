@@ -47,6 +47,7 @@ enum verify_message : int {
   msg_invalid_interval = 35,
   msg_inappropriate_option = 38,
   msg_file_does_not_exist = 39,
+  msg_non_qor_file = 40,
   msg_unexpected_name = 41,
   msg_unknown_variable = 42,
   msg_variable_name_too_long = 43,
@@ -59,6 +60,7 @@ enum verify_message : int {
   msg_grouping_code_expected = 50,
   msg_unknown_alpha_value = 51,
   msg_groups_before_task = 52,
+  msg_unexpected_alpha_value = 53,  // check Alpha was off when the data file was loaded
   msg_tasks_after_stop = 55,
   msg_invalid_use_of_variables = 56,
   msg_groups_expected = 57,
@@ -127,6 +129,7 @@ enum verify_message : int {
   msg_too_many_variables = 127,
   msg_invalid_parameter = 128,
   msg_file_before_mds = 129,
+  msg_cannot_open_file = 130,
   msg_all_not_allowed = 131,
   msg_y_expected = 132,
   msg_z_expected = 133,
