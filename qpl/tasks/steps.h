@@ -12,11 +12,6 @@
 
 namespace qor::steps {
 
-// The task word n (1..8) of a record, for parsers and key generators that
-// name their words by constants of their own.
-inline int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
-inline int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-
 // The task's member number in a family that shares a parser (the task
 // table's family column), 0 for a task of its own.
 inline int family_of(const task_record& task) {
