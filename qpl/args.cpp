@@ -180,6 +180,15 @@ int parse_list(list_descriptor& list) {
   return msg_invalid_variable_list;
 }
 
+int parse_list_value(list_descriptor& list) {
+  tokens.expect_variable = 1;
+  if (int r = skip_optional_equals()) {
+    tokens.expect_variable = 0;
+    return r;
+  }
+  return parse_list(list);
+}
+
 int parse_variable_list(task_record& task, int kind) {
   if (kind == -1) return msg_invalid_use_of_variables;
   if (task.lists[0].kind != list_none) return msg_duplicated_variables;

@@ -60,6 +60,9 @@ int parse_variable_list(task_record& task, int kind);
 int parse_variable_list_no_all(task_record& task, int kind);
 // Items, ALL or "*" at the current token.
 int parse_list(list_descriptor& list);
+// [=] list, read while a variable is expected.  The expect-variable flag is
+// left as parse_list leaves it: still set after a refused list (30).
+int parse_list_value(list_descriptor& list);
 // The items of a list (variables and ranges) from the current token.
 int read_list_items(int16_t*& items, int16_t& count);
 // The item at position `count` (a range a, b, or one variable as -v) against

@@ -109,8 +109,8 @@ constexpr option_row factor_rows[] = {
 
 // FIRST [=] list SECOND [=] list, into lists 2 and 3.
 int read_halves(task_record& task, const option_row&) {
-  if (int r = keyword_list(kw_first, 0, task.lists[1])) return r;
-  return keyword_list(kw_second, msg_second_expected, task.lists[2]);
+  if (int r = steps::keyword_list(kw_first, 0, task.lists[1])) return r;
+  return steps::keyword_list(kw_second, msg_second_expected, task.lists[2]);
 }
 
 constexpr option_row reliability_rows[] = {

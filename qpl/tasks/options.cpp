@@ -92,12 +92,7 @@ int read_variable(task_record& task, const option_row& row) {
 
 int read_list(task_record& task, const option_row& row) {
   if (row.into < 1 || row.into > kTaskLists) return msg_invalid_option;
-  tokens.expect_variable = 1;
-  if (int r = skip_optional_equals()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  const int r = parse_list(task.lists[row.into - 1]);
+  const int r = parse_list_value(task.lists[row.into - 1]);
   tokens.expect_variable = 0;
   return r;
 }

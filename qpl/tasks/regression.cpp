@@ -149,8 +149,8 @@ constexpr option_list lags_options{lags_rows, option_order::in_order, msg_invali
 }  // namespace
 
 int parse_regression(task_record& task) {
-  if (int r = keyword_list(kw_dependent, msg_dependent_expected, task.lists[0])) return r;
-  if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[1])) return r;
+  if (int r = steps::keyword_list(kw_dependent, msg_dependent_expected, task.lists[0])) return r;
+  if (int r = steps::keyword_list(kw_independent, msg_independent_expected, task.lists[1])) return r;
   return parse_slash_options(task, regression_options);
 }
 
@@ -159,7 +159,7 @@ int parse_estimation_options(task_record& task) {
 }
 
 int parse_logit_probit(task_record& task) {
-  if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[0])) return r;
+  if (int r = steps::keyword_list(kw_independent, msg_independent_expected, task.lists[0])) return r;
   if (int r = steps::keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kEstDependent))) return r;
   // A list of k variables gives k + 1 parameters; ALL (length -1) none.
   task_word(task, kEstParameters) = static_cast<int16_t>(list_length(task.lists[0]) + 1);

@@ -9,16 +9,6 @@ namespace qor {
 
 // ---------------------------------------------------------------- readers
 
-int keyword_list(int keyword, int missing, list_descriptor& list) {
-  if (!at(keyword)) return missing;
-  tokens.expect_variable = 1;
-  if (int r = skip_optional_equals()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  return parse_list(list);
-}
-
 int parse_stepwise_limits(task_record& task) {
   int16_t& flags = task_word(task, 2);
   if (at(kw_fin)) {

@@ -25,6 +25,13 @@ inline int keyword_variable(int keyword, int message, int16_t& out) {
   return parse_variable_value(out);
 }
 
+// keyword [=] list (parse_list_value); `missing` when the current token is
+// not the keyword.
+inline int keyword_list(int keyword, int missing, list_descriptor& list) {
+  if (!at(keyword)) return missing;
+  return parse_list_value(list);
+}
+
 // [=] variable into `out`, read while one is expected; a token that is no
 // name or number is "variable expected"; the token after it current.
 inline int expected_variable_value(int16_t& out) {
