@@ -46,6 +46,9 @@ inline bool at_one_of(std::span<const int16_t> codes) {
 }
 // A name or a number: what can stand for a variable.
 inline bool at_variable() { return at(tok_name) || at(tok_number); }
+// The current token stepped over when it is `code` (an optional delimiter):
+// 0, or the message of reading the token after it.
+inline int step_over(int code) { return at(code) ? next_token() : 0; }
 
 constexpr int kCodeLimit = 32766;  // codes and integer arguments: whole numbers up to this
 

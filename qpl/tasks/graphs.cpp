@@ -340,12 +340,11 @@ int parse_fitting(int type, int16_t& kind, int16_t& range, char* text, double* r
     if (int r = next_token()) return r;
     const int bounds = type == fitting_2d ? 4 : 6;
     for (int i = 0; i < bounds; ++i) {
-      if (i > 0 && at(kComma))
-        if (int r = next_token()) return r;
+      if (i > 0)
+        if (int r = step_over(kComma)) return r;
       if (int r = parse_real(reals[i])) return r;
     }
-    if (at(kComma))
-      if (int r = next_token()) return r;
+    if (int r = step_over(kComma)) return r;
     if (!at(kClose)) return msg_close_paren_expected;
     return next_token();
   }

@@ -152,7 +152,7 @@ int parse_two_groups(task_record& task) {
   const int variable = task.task_words[0];
   if (!at(kOpen)) return msg_open_paren_expected;
   if ((r = next_token()) || (r = code_into(variable, task.task_words[1]))) return r;
-  if (at(kComma) && (r = next_token())) return r;
+  if ((r = step_over(kComma))) return r;
   if ((r = code_into(variable, task.task_words[2]))) return r;
   if (!at(kClose)) return msg_close_paren_expected;
   if ((r = next_token()) || (r = parse_variable_list(task, 0))) return r;
