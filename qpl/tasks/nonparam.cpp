@@ -107,11 +107,6 @@ const distribution* distribution_of_family(int family) {
 // The two-sample tests' letters, by family.
 constexpr char two_sample_letters[] = {'w', 'm', 's'};
 
-int family_of(const task_record& task) {
-  const task_kind* kind = find_task_kind(task.task_code);
-  return kind != nullptr ? kind->family : 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- parsers
@@ -183,7 +178,7 @@ int parse_ext_desc(task_record& task) {
 }
 
 int parse_distribution(task_record& task) {
-  const distribution* fit = distribution_of_family(family_of(task));
+  const distribution* fit = distribution_of_family(steps::family_of(task));
   if (fit == nullptr) return msg_no_translator;
   if (int r = parse_var_variable(task.task_words[0])) return r;
   const option_list options{std::span<const option_row>(fit->rows.data(), fit->fourth ? 4 : 3)};

@@ -1,7 +1,8 @@
-// Small steps that the parsers of the time-series, quality-control,
-// survival and graph tasks share: the current token tested, a task word by
-// its number, a keyword that must stand where it is with the variable after
-// it, numbers read into a word or a real.
+// Small steps that task parsers of several families share, made of the
+// readers of qpl/args.h: a task's member number in its family; a keyword
+// that must stand where it is with the variable, list or grouping variable
+// after it; a variable after an optional "=", with or without the
+// expect-variable flag.
 #pragma once
 
 #include <cstdint>
@@ -69,10 +70,5 @@ inline int plain_variable_value(int16_t& out) {
   out = static_cast<int16_t>(tokens.number_value);
   return next_token();
 }
-
-// [=] n: a whole number up to 32766, "-" allowed, into an int16 word.
-inline int integer_into(int16_t& out) { return parse_signed_number(out); }
-// [=] r into a real.
-inline int real_into(double& out) { return parse_signed_number(false, out); }
 
 }  // namespace qor::steps

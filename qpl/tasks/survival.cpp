@@ -127,7 +127,7 @@ int parse_lifetable(task_record& task) {
     if (int r = next_token()) return r;
     if (int r = keyword_variable(kw_intervals, msg_intervals_expected, task_word(task, 3))) return r;
     if (!at(kOpen)) return msg_open_paren_expected;
-    if (int r = integer_into(task_word(task, 5))) return r;
+    if (int r = parse_signed_number(task_word(task, 5))) return r;
     if (!at(kClose)) return msg_close_paren_expected;
     if (int r = next_token()) return r;
     if (!at(kw_censored)) return msg_censored_expected;

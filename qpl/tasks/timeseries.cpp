@@ -43,7 +43,7 @@ arima_orders& orders_of(task_record& task) { return *static_cast<arima_orders*>(
 // keyword n, the keyword required (else `message`).
 int ordered_integer(int keyword, int message, int16_t& out) {
   if (!at(keyword)) return message;
-  return integer_into(out);
+  return parse_signed_number(out);
 }
 
 constexpr int16_t kArimaLambda = 1;
@@ -139,7 +139,7 @@ int parse_arima(task_record& task) {
     if (int r = next_token()) return r;
     bool differencing = true;
     if (at(kw_mdgap)) {
-      if (int r = integer_into(task_word(task, 3))) return r;
+      if (int r = parse_signed_number(task_word(task, 3))) return r;
       if (!at(kSlash))
         differencing = false;
       else if (int r = next_token())
@@ -147,9 +147,9 @@ int parse_arima(task_record& task) {
     }
     if (differencing && at(kw_lambda)) {
       task_word(task, 1) = static_cast<int16_t>(task_word(task, 1) + kArimaLambda);
-      if (int r = real_into(task.reals[0])) return r;
+      if (int r = parse_signed_number(false, task.reals[0])) return r;
       if (!at(kw_m)) return msg_m_expected;
-      if (int r = real_into(task.reals[1])) return r;
+      if (int r = parse_signed_number(false, task.reals[1])) return r;
       if (!at(kSlash))
         differencing = false;
       else if (int r = next_token())
@@ -158,7 +158,7 @@ int parse_arima(task_record& task) {
     if (differencing) {
       if (!at(kw_lag1)) return msg_invalid_option;
       task_word(task, 1) = static_cast<int16_t>(task_word(task, 1) + kArimaDifferencing);
-      if (int r = integer_into(orders.lag1)) return r;
+      if (int r = parse_signed_number(orders.lag1)) return r;
       if (int r = ordered_integer(kw_d1, msg_d1_expected, orders.d1)) return r;
       if (int r = ordered_integer(kw_lag2, msg_lag2_expected, orders.lag2)) return r;
       if (int r = ordered_integer(kw_d2, msg_d2_expected, orders.d2)) return r;
