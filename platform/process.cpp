@@ -66,9 +66,9 @@ void on_continue_signal(int) {
 
 // The signals whose default action ends the process; SIGINT and SIGQUIT are
 // the break keys (keyboard.cpp).
-constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
-                                  SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSYS,  SIGTRAP,   SIGSTKFLT,
-                                  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT};
+constexpr int kEndingSignals[] = {SIGHUP, SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+                                  SIGXCPU, SIGIO,  SIGPWR,  SIGSYS,    SIGTRAP, SIGSTKFLT, SIGSEGV,
+                                  SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
 
 // A signal the program was started with ignored (nohup, a shell's trap '')
 // stays ignored.
@@ -89,6 +89,9 @@ void install_signals() {
   catch_signal(SIGTSTP, on_stop_signal, 0);
   catch_signal(SIGCONT, on_continue_signal, 0);
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit is a full disk: the write comes back short and the
+  // save reports it, keeping the old file.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int env_rows() {
