@@ -55,7 +55,7 @@ build() {
     cmake --build "$here/build" -j "$(nproc)" --target qor_package
 }
 if [ -t 1 ]; then
-  echo "Building the package (the whole output goes to $log) ..."
+  echo "Building the package; the build's output goes to build/run-build.log ..."
   status=0
   build 2>&1 | tee "$log" | while IFS= read -r line; do
     printf '\r\033[K%s' "${line:0:79}"
