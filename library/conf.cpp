@@ -21,8 +21,9 @@ const char kConfFileName[] = "conf_qor";
 
 namespace {
 
-// The new file that a complete write puts in conf_qor's place.
-constexpr char kConfNewSuffix[] = "~new";
+// The settings are written at every exit; flushing them to the disk as
+// well would cost each exit more than the rest of its work.
+constexpr bool kSyncConf = false;
 
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -257,7 +258,8 @@ int read_conf(bool reopen_units) {
   last_dos_error = 0;
   blank_record();
   std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
-  unit_open(kConfUnit, config_line);
+  // Only a regular file: a pipe planted under the name would never end.
+  unit_open_read(kConfUnit, config_line);
   if (unit_table.handle[kConfUnit] == -1) return read_failed();
 
   // Record 1: the job header.
@@ -395,25 +397,24 @@ void write_conf() {
   // output, so no output is what is written.
   if (s.output_destination == 2 && !disk_output_reopens()) s.output_destination = 1;
 
-  // The records go to a new file beside the old one, which they replace
-  // only once all of them are written: a write that fails (a full disk, a
-  // size limit) leaves the old settings as they were.
-  const std::string fresh = std::string(kConfFileName) + kConfNewSuffix;
+  // The records go to a new file, which replaces the old one only once all
+  // of them are written: a write that fails (a full disk, a size limit)
+  // leaves the old settings as they were, and two programs ending at once
+  // leave the whole file of one of them.
   last_dos_error = 0;
   blank_record();
-  std::memcpy(config_line, fresh.data(), fresh.size());
-  unit_create(kConfUnit, config_line);
+  std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
+  unit_replace(kConfUnit, config_line, false);
   if (unit_table.handle[kConfUnit] == -1) {
     last_dos_error = 0;
     return;
   }
 
   bool vfq = module_code_is_vfq();
-  auto fail = [&fresh] {
+  // Closing the unit unfinished drops the new file.
+  auto fail = [] {
     last_dos_error = 0;
     unit_close(kConfUnit);
-    file_delete(fresh.c_str());
-    last_dos_error = 0;
   };
 
   // Record 1.
@@ -471,10 +472,8 @@ void write_conf() {
     unit_close(9);
     if (write_unit_record(9, macro_state.file_name)) return fail();
   }
-  unit_close(kConfUnit);
-  int error = 0;
-  plat::file_replace(fresh, kConfFileName, error);
-  if (error) fail();
+  unit_commit(kConfUnit, kSyncConf);
+  last_dos_error = 0;
 }
 
 }  // namespace qor

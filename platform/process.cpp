@@ -66,9 +66,9 @@ void on_continue_signal(int) {
 
 // The signals whose default action ends the process; SIGINT and SIGQUIT are
 // the break keys (keyboard.cpp).
-constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
-                                  SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSYS,  SIGTRAP,   SIGSTKFLT,
-                                  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT};
+constexpr int kEndingSignals[] = {SIGHUP, SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+                                  SIGXCPU, SIGIO,  SIGPWR,  SIGSYS,    SIGTRAP, SIGSTKFLT, SIGSEGV,
+                                  SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
 
 // A signal the program was started with ignored (nohup, a shell's trap '')
 // stays ignored.
@@ -89,6 +89,9 @@ void install_signals() {
   catch_signal(SIGTSTP, on_stop_signal, 0);
   catch_signal(SIGCONT, on_continue_signal, 0);
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit is a full disk: the write comes back short and the
+  // save reports it, keeping the old file.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int env_rows() {
@@ -169,6 +172,7 @@ void set_exit_hook(ExitHook hook) { g_exit_hook = hook; }
 
 void finish(int code) {
   printer_end_job();  // the print job ends with the program
+  abandon_unfinished_saves();
   write_keys_left();   // a headless child hands its unused keys back
   if (g_exit_hook) g_exit_hook(code);
   std::fflush(nullptr);

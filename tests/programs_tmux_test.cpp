@@ -129,11 +129,14 @@ TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
 
 TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
   if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  // A file-size limit's signal (XFSZ) is ignored: the write it stops comes
+  // back short as on a full disk, so the program goes on until the TERM.
   struct {
     const char* signal;
     int status;
-  } cases[] = {{"TERM", 143}, {"HUP", 129},    {"SEGV", 139},   {"USR1", 138},   {"USR2", 140},
-               {"ALRM", 142}, {"VTALRM", 154}, {"PROF", 155},   {"XCPU", 152},   {"XFSZ", 153}};
+    const char* ignored_before = nullptr;
+  } cases[] = {{"TERM", 143, "XFSZ"}, {"HUP", 129},    {"SEGV", 139}, {"USR1", 138}, {"USR2", 140},
+               {"ALRM", 142},         {"VTALRM", 154}, {"PROF", 155}, {"XCPU", 152}};
   std::string program = GetParam();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
@@ -141,6 +144,11 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
     Tmux t;
     ASSERT_TRUE(start_on_its_first_screen(t, program, dir.path()));
     std::string shell = t.query("#{pane_pid}");
+    if (c.ignored_before) {
+      ASSERT_EQ(std::system(("pkill -" + std::string(c.ignored_before) + " -P " + shell + " -x " + program).c_str()), 0);
+      ASSERT_EQ(std::system(("sleep 0.2; pgrep -P " + shell + " -x " + program + " > /dev/null").c_str()), 0)
+          << c.ignored_before << " ended it";
+    }
     ASSERT_EQ(std::system(("pkill -" + std::string(c.signal) + " -P " + shell + " -x " + program).c_str()), 0);
     ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
     EXPECT_NE(t.last_screen().find("AFTER-RUN status " + std::to_string(c.status) + " modes same"),
