@@ -22,7 +22,6 @@ const char kAdvIndexHelp[5][37] = {
 
 namespace {
 
-constexpr int kTermChars = 38;
 constexpr int kPlaceChars = 37;
 constexpr int kLeftColumn = 3, kRightColumn = 42;
 constexpr int kSearchField = 37;
@@ -41,7 +40,7 @@ int text_length(const char* buffer, int width) {
   return zero ? static_cast<int>(static_cast<const char*>(zero) - buffer) : width;
 }
 
-int term_length(int term) { return text_length(adv_term_text(term), kTermChars); }
+int term_length(int term) { return text_length(adv_term_text(term), kAdvTermChars); }
 
 int raise(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
@@ -190,7 +189,7 @@ int find_term(const char* pattern, int from) {
   }
   if (n == 0) return -1;
   const int count = terms();
-  char text[kTermChars];
+  char text[kAdvTermChars];
   for (int step = 1; step < count; ++step) {
     int i = (from + step) % count;
     int length = term_length(i);

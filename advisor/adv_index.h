@@ -10,6 +10,9 @@
 
 namespace qor {
 
+// A term as the index shows it: at most 38 characters.
+constexpr int kAdvTermChars = 38;
+
 extern const char kAdvIndexHelp[5][37];
 
 void index_screen();

@@ -50,9 +50,7 @@ const char kAdvExitPrompt[] = " Exit STATISTICAL ADVISOR (Y/N) ? (<esc>=exit)";
 namespace {
 
 constexpr char kPressAnyKey[] = " (press any key)";
-constexpr int kQuestionColumns = 76;
 constexpr int kAnswerColumn = 5;
-constexpr int kAnswerChars = 74;  // columns 5..78, the question area's right edge
 constexpr int kLabelColumn = 35;
 
 int rows() { return adv_state.rows_on_screen; }
@@ -65,8 +63,9 @@ int answer_count(int q) { return have_question(q) ? adv_data.questions[q].answer
 // no further than last_row; the row after the last piece.
 int put_pieces(const char* text, int row, int column, int last_row) {
   int n = static_cast<int>(std::strlen(text));
-  for (int at = 0; at < n; at += kQuestionColumns, ++row) {
-    if (row <= last_row) put_text_at(row, column, n - at < kQuestionColumns ? n - at : kQuestionColumns, text + at);
+  for (int at = 0; at < n; at += kAdvQuestionColumns, ++row) {
+    if (row <= last_row)
+      put_text_at(row, column, n - at < kAdvQuestionColumns ? n - at : kAdvQuestionColumns, text + at);
   }
   return row;
 }
@@ -150,15 +149,15 @@ void adv_draw_frame() {
 int question_line_count(int question) {
   if (!have_question(question)) return 0;
   int n = static_cast<int>(std::strlen(adv_question_text(question)));
-  return (n + kQuestionColumns - 1) / kQuestionColumns;
+  return (n + kAdvQuestionColumns - 1) / kAdvQuestionColumns;
 }
 
 void draw_question(int question) {
   int h = history_rows();
-  cui_fill_box(h + 3, 3, 76, 10, normal_attr());
+  cui_fill_box(h + 3, 3, kAdvQuestionColumns, kAdvQuestionRows, normal_attr());
   if (!have_question(question)) return;
   adv_set_colour(0);
-  put_pieces(adv_question_text(question), h + 3, 3, h + 12);
+  put_pieces(adv_question_text(question), h + 3, 3, h + 2 + kAdvQuestionRows);
 }
 
 void draw_answers(int question, int highlighted) {
@@ -166,9 +165,9 @@ void draw_answers(int question, int highlighted) {
   int first = h + 3 + question_line_count(question);
   for (int i = 0; i < answer_count(question); ++i) {
     int row = first + i;
-    if (row > h + 12) break;  // beyond the question area
+    if (row > h + 2 + kAdvQuestionRows) break;  // beyond the question area
     adv_set_colour(i == highlighted ? 5 : 1);
-    put_clipped(row, kAnswerColumn, kAnswerChars, adv_answer_text(question, i));
+    put_clipped(row, kAnswerColumn, kAdvAnswerChars, adv_answer_text(question, i));
   }
   adv_set_colour(0);
 }
@@ -211,7 +210,7 @@ int choose_answer(int hl) {
 void toggle_line_mode(int highlighted) {
   set_ega_lines();
   adv_state.rows_on_screen = static_cast<int16_t>(screen_rows());
-  adv_state.question_height = 10;
+  adv_state.question_height = kAdvQuestionRows;
   adv_state.history_height = static_cast<int16_t>(adv_state.rows_on_screen - 14);
   adv_state.index_rows = adv_state.history_height;
   adv_state.index_current = 0;
@@ -374,7 +373,7 @@ void draw_history_entry(const adv_history_pair& pair, int& row) {
   row = put_pieces(adv_question_text(pair.question), row, 3, last);
   if (row <= last && pair.answer >= 0 && pair.answer < answer_count(pair.question)) {
     adv_set_colour(1);
-    put_clipped(row, kAnswerColumn, kAnswerChars, adv_answer_text(pair.question, pair.answer));
+    put_clipped(row, kAnswerColumn, kAdvAnswerChars, adv_answer_text(pair.question, pair.answer));
   }
   ++row;
   adv_set_colour(0);
@@ -423,7 +422,7 @@ adv_box conclusion_box(int n) {
 
 void draw_conclusion(int n) {
   int h = history_rows();
-  cui_fill_box(h + 3, 3, 76, 10, normal_attr());
+  cui_fill_box(h + 3, 3, kAdvQuestionColumns, kAdvQuestionRows, normal_attr());
   if (n < 0 || n >= adv_data.header.n_conclusions) return;
   const adv_conclusion_record& c = adv_data.conclusions[n];
   adv_box b = conclusion_box(n);
@@ -488,7 +487,7 @@ void adv_reset_state() {
   adv_state.current_question = 0;
   adv_state.current_answer = 0;
   adv_state.rows_on_screen = static_cast<int16_t>(screen_rows());
-  adv_state.question_height = 10;
+  adv_state.question_height = kAdvQuestionRows;
   adv_state.history_height = static_cast<int16_t>(adv_state.rows_on_screen - 14);
   adv_state.index_rows = static_cast<int16_t>(adv_state.rows_on_screen - 14);
   adv_state.history_count = 0;

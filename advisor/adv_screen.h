@@ -8,6 +8,11 @@
 namespace qor {
 
 constexpr int kAdvHistoryMax = 50;
+// The question area: rows of 76 columns, the question's text and below it
+// the answers, each shown in at most 74 characters.
+constexpr int kAdvQuestionRows = 10;
+constexpr int kAdvQuestionColumns = 76;
+constexpr int kAdvAnswerChars = 74;  // columns 5..78, the question area's right edge
 constexpr int kAdvSearchBytes = 38;
 constexpr int kAdvExitValue = 26;
 
@@ -18,7 +23,7 @@ struct adv_history_pair {
 struct adv_state_record {
   int16_t rows_on_screen;
   int16_t history_height;   // rows_on_screen - 14
-  int16_t question_height;  // always 10
+  int16_t question_height;  // always kAdvQuestionRows
   // The question shown; while a conclusion box is open, its conclusion.
   int16_t current_question;
   int16_t current_answer;

@@ -21,8 +21,9 @@ const char kConfFileName[] = "conf_qor";
 
 namespace {
 
-// The new file that a complete write puts in conf_qor's place.
-constexpr char kConfNewSuffix[] = "~new";
+// The settings are written at every exit; flushing them to the disk as
+// well would cost each exit more than the rest of its work.
+constexpr bool kSyncConf = false;
 
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
@@ -99,9 +100,14 @@ int reopen_unit(int unit) {
   if (bad_unit(unit)) return 1;
   unit_table.position[unit] = 0;
   if (read_conf_record()) return 2;
-  if (fix_data_file_name(config_line) != 0) return 1;
+  // The name is completed for the open; the printer keeps the spelling the
+  // record gives it ("prn" stays "prn", as the next writing gives it again).
+  char name[kDataNameField];
+  std::memcpy(name, config_line, sizeof name);
+  if (fix_data_file_name(name) != 0) return 1;
+  if (unit != kPrinterUnit) std::memcpy(config_line, name, sizeof name);
   last_dos_error = 0;
-  unit_open(unit, config_line);
+  unit_open(unit, name);
   if (unit_table.handle[unit] == -1) return 1;
   // Only a regular file is reopened: a record that names a device, a pipe
   // or a directory is not a file that a program left behind.  The printer's
@@ -129,6 +135,13 @@ int reopen_unit(int unit) {
     return 1;
   }
   return 0;
+}
+
+// True when the disk output unit is open on a regular file, which the next
+// reading of record 7 can reopen.
+bool disk_output_reopens() {
+  int16_t handle = unit_table.handle[kDiskOutputUnit];
+  return handle > 0 && plat::file_is_regular(handle);
 }
 
 }  // namespace
@@ -245,7 +258,8 @@ int read_conf(bool reopen_units) {
   last_dos_error = 0;
   blank_record();
   std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
-  unit_open(kConfUnit, config_line);
+  // Only a regular file: a pipe planted under the name would never end.
+  unit_open_read(kConfUnit, config_line);
   if (unit_table.handle[kConfUnit] == -1) return read_failed();
 
   // Record 1: the job header.
@@ -377,26 +391,30 @@ void write_conf() {
     s.macro_mode = 1;
   else
     s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
+  // Disk output is written only with the file it goes to, open as the next
+  // reading reopens it (a regular file): a dialogue that ended before a file
+  // was made, or a device typed as the file's name, would read back as no
+  // output, so no output is what is written.
+  if (s.output_destination == 2 && !disk_output_reopens()) s.output_destination = 1;
 
-  // The records go to a new file beside the old one, which they replace
-  // only once all of them are written: a write that fails (a full disk, a
-  // size limit) leaves the old settings as they were.
-  const std::string fresh = std::string(kConfFileName) + kConfNewSuffix;
+  // The records go to a new file, which replaces the old one only once all
+  // of them are written: a write that fails (a full disk, a size limit)
+  // leaves the old settings as they were, and two programs ending at once
+  // leave the whole file of one of them.
   last_dos_error = 0;
   blank_record();
-  std::memcpy(config_line, fresh.data(), fresh.size());
-  unit_create(kConfUnit, config_line);
+  std::memcpy(config_line, kConfFileName, sizeof kConfFileName - 1);
+  unit_replace(kConfUnit, config_line, false);
   if (unit_table.handle[kConfUnit] == -1) {
     last_dos_error = 0;
     return;
   }
 
   bool vfq = module_code_is_vfq();
-  auto fail = [&fresh] {
+  // Closing the unit unfinished drops the new file.
+  auto fail = [] {
     last_dos_error = 0;
     unit_close(kConfUnit);
-    file_delete(fresh.c_str());
-    last_dos_error = 0;
   };
 
   // Record 1.
@@ -454,10 +472,8 @@ void write_conf() {
     unit_close(9);
     if (write_unit_record(9, macro_state.file_name)) return fail();
   }
-  unit_close(kConfUnit);
-  int error = 0;
-  plat::file_replace(fresh, kConfFileName, error);
-  if (error) fail();
+  unit_commit(kConfUnit, kSyncConf);
+  last_dos_error = 0;
 }
 
 }  // namespace qor

@@ -64,6 +64,27 @@ int16_t file_create(const char* name) {
   return h;
 }
 
+int16_t file_replace_open(const char* name, bool typed) {
+  int error = 0;
+  int16_t h = plat::file_replace_open(name, typed ? plat::SaveName::typed : plat::SaveName::chosen, error);
+  note(error);
+  return h;
+}
+
+int file_replace_commit(int16_t handle, bool sync) {
+  int error = 0;
+  plat::file_replace_commit(handle, sync, error);
+  note(error);
+  return error ? 1 : 0;
+}
+
+int16_t file_open_own(const char* name, bool create) {
+  int error = 0;
+  int16_t h = plat::file_open_own(name, create, error);
+  note(error);
+  return h;
+}
+
 void file_delete(const char* name) {
   int error = 0;
   plat::file_delete(name, error);
@@ -202,12 +223,21 @@ int unit_close(int unit) {
 
 namespace {
 
-int unit_open_or_create(int unit, const char* name40, bool create) {
+enum class unit_way { open, open_read, create, replace_chosen, replace_typed };
+
+int unit_open_or_create(int unit, const char* name40, unit_way way) {
   if (bad_unit(unit)) return 1;
   unit_close(unit);
   last_dos_error = 0;
   std::string name = name_to_asciiz(name40);
-  int16_t h = create ? file_create(name.c_str()) : file_open(name.c_str());
+  int16_t h = -1;
+  switch (way) {
+    case unit_way::open: h = file_open(name.c_str()); break;
+    case unit_way::open_read: h = file_open_read(name.c_str()); break;
+    case unit_way::create: h = file_create(name.c_str()); break;
+    case unit_way::replace_chosen: h = file_replace_open(name.c_str(), false); break;
+    case unit_way::replace_typed: h = file_replace_open(name.c_str(), true); break;
+  }
   unit_table.handle[unit] = last_dos_error ? int16_t{-1} : h;
   unit_table.position[unit] = 0;
   return 0;
@@ -247,8 +277,19 @@ int unit_transfer(int unit, uint8_t* read_buffer, const uint8_t* write_buffer) {
 
 }  // namespace
 
-int unit_open(int unit, const char* name40) { return unit_open_or_create(unit, name40, false); }
-int unit_create(int unit, const char* name40) { return unit_open_or_create(unit, name40, true); }
+int unit_open(int unit, const char* name40) { return unit_open_or_create(unit, name40, unit_way::open); }
+int unit_open_read(int unit, const char* name40) { return unit_open_or_create(unit, name40, unit_way::open_read); }
+int unit_create(int unit, const char* name40) { return unit_open_or_create(unit, name40, unit_way::create); }
+int unit_replace(int unit, const char* name40, bool typed) {
+  return unit_open_or_create(unit, name40, typed ? unit_way::replace_typed : unit_way::replace_chosen);
+}
+
+int unit_commit(int unit, bool sync) {
+  if (bad_unit(unit) || unit_table.handle[unit] == -1) return 1;
+  int16_t handle = unit_table.handle[unit];
+  unit_table.handle[unit] = -1;
+  return file_replace_commit(handle, sync);
+}
 
 int unit_read_block(int unit, uint8_t* buffer) { return unit_transfer(unit, buffer, nullptr); }
 int unit_write_block(int unit, const uint8_t* buffer) { return unit_transfer(unit, nullptr, buffer); }

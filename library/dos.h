@@ -23,6 +23,20 @@ int16_t file_create(const char* name);
 void file_delete(const char* name);
 void file_rename(const char* old_name, const char* new_name);
 void file_close(int16_t handle);
+// A whole file saved anew: the handle writes a new file that
+// file_replace_commit puts in the name's place only once it is whole; a
+// file_close without it leaves the old file as it was.  typed: a name the
+// user typed (a symbolic link there stays a link); otherwise a name the
+// program chose (a link there is replaced, never followed).  A file the
+// user may not write is refused (5).
+int16_t file_replace_open(const char* name, bool typed);
+// 0 in place, 1 not (the error in last_dos_error, the old file kept); sync
+// flushes it to the disk first.  The handle is closed either way.
+int file_replace_commit(int16_t handle, bool sync);
+// A file whose name the program chose, opened to be written in place: never
+// through a link, only a regular file (5 otherwise); create: made when it
+// is missing.
+int16_t file_open_own(const char* name, bool create);
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count);
 int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count);
 int file_exists(const char* name);
@@ -84,6 +98,12 @@ int unit_close(int unit);
 // Success is told by last_dos_error or the handle, never by the result.
 int unit_open(int unit, const char* name40);
 int unit_create(int unit, const char* name40);
+// unit_create for a whole file saved anew (file_replace_open); unit_commit
+// puts it in place and closes the unit: 0, or 1 with last_dos_error set.
+int unit_replace(int unit, const char* name40, bool typed);
+int unit_commit(int unit, bool sync);
+// unit_open for a file only read: a regular file (or the NUL device).
+int unit_open_read(int unit, const char* name40);
 int unit_read_block(int unit, uint8_t* buffer);
 int unit_write_block(int unit, const uint8_t* buffer);
 int read_block_checked(int16_t handle, int32_t position, uint8_t* buffer, int count);

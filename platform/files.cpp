@@ -3,13 +3,16 @@
 // through the critical-error handler.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/internal.h"
@@ -38,8 +41,12 @@ constexpr int kReadFault = 0x0B;
 constexpr int kPrinterSlot = -2;
 int g_fds[kMaxHandles] = {};
 bool g_fds_ready = false;
+// The save under way on a slot's handle, if any: its new file is deleted
+// when the handle is closed without the save being finished.
+Replacement g_replacements[kMaxHandles];
 CriticalHandler g_critical = nullptr;
 int g_injected_io_errors = 0;
+int g_write_delay_us = 0;
 
 void fds_ready() {
   if (g_fds_ready) return;
@@ -248,25 +255,27 @@ int16_t file_open(const std::string& name, int& error) {
 }
 
 int16_t file_open_read(const std::string& name, int& error) {
+  if (device_of(name) == device::null) {
+    int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = map_errno(errno, "/dev/null");
+      return -1;
+    }
+    return static_cast<int16_t>(take_handle(fd, error));
+  }
   int err = 0;
   std::string path = resolve_name(name, false, err);
   if (path.empty()) {
     error = err;
     return -1;
   }
-  // Without O_NONBLOCK a FIFO planted under the name would hang the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = map_errno(errno, path);
-    return -1;
-  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = kAccessDenied;
+  int reason = 0;
+  int fd = open_regular(path, O_RDONLY, false, st, reason);
+  if (fd < 0) {
+    error = reason == kNotRegular ? kAccessDenied : map_errno(reason, path);
     return -1;
   }
-  ::fcntl(fd, F_SETFL, 0);
   return static_cast<int16_t>(take_handle(fd, error));
 }
 
@@ -338,8 +347,257 @@ void file_close(int16_t handle, int& error) {
     error = kInvalidHandle;
     return;
   }
-  ::close(fd);
+  Replacement& r = g_replacements[handle - kFirstHandle];
+  if (r.fd == fd) {
+    replace_abandon(r);  // a save never finished leaves the old file
+  } else {
+    ::close(fd);
+  }
   g_fds[handle - kFirstHandle] = -1;
+}
+
+// ---------------------------------------------------------------- reading
+
+int open_regular(const std::string& path, int access, bool no_follow, struct stat& st, int& reason) {
+  // Without O_NONBLOCK a FIFO planted under the name would hang the open.
+  int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0), 0666);
+  if (fd < 0) {
+    reason = errno;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    reason = kNotRegular;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, 0);
+  return fd;
+}
+
+// ---------------------------------------------------------------- replacing
+
+namespace {
+
+// The path a chain of symbolic links at path ends in (path itself when it
+// is no link, or missing); false with errno set for a loop.
+bool final_target(std::string path, std::string& out) {
+  constexpr int kMaxHops = 40;  // as the kernel's own limit
+  for (int hop = 0; hop < kMaxHops; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = path;
+      return true;
+    }
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == static_cast<ssize_t>(sizeof buffer)) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string link(buffer, static_cast<size_t>(n));
+    if (link.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    if (link[0] != '/') {
+      size_t slash = path.rfind('/');
+      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+    }
+    path = link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Six characters for a name of this process's own; the exclusive create
+// settles a clash with another process.
+std::string unique_suffix() {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t counter = 0;
+  uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    bits = static_cast<uint64_t>(t.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32);
+  }
+  bits ^= ++counter * 0x9E3779B97F4A7C15ull;
+  std::string s(6, 'a');
+  for (char& c : s) {
+    c = kChars[bits % 36];
+    bits /= 36;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool replace_start(const std::string& target, bool follow, Replacement& r) {
+  r = Replacement{};
+  std::string final;
+  if (follow) {
+    if (!final_target(target, final)) return false;
+  } else {
+    final = target;
+  }
+  struct stat old;
+  bool have_old = ::lstat(final.c_str(), &old) == 0;
+  if (have_old) {
+    if (S_ISDIR(old.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    // A device or a pipe the user named is no file to replace.
+    if (follow && !S_ISREG(old.st_mode)) {
+      errno = EACCES;
+      return false;
+    }
+    // A file that may only be read is not written over (DOS's read-only
+    // attribute); a link planted at a chosen name is simply replaced.
+    if (S_ISREG(old.st_mode) && ::access(final.c_str(), W_OK) != 0) {
+      errno = EACCES;
+      return false;
+    }
+  }
+  constexpr int kAttempts = 100;
+  int fd = -1;
+  std::string fresh;
+  for (int attempt = 0; attempt < kAttempts && fd < 0; ++attempt) {
+    fresh = final + "~" + unique_suffix();
+    fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  // The old file's permission bits and group; those of a file someone
+  // else left at a chosen name are not taken over.
+  if (have_old && S_ISREG(old.st_mode) && (follow || old.st_uid == ::geteuid())) {
+    if (old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // not a group of the user's: the new file keeps the user's own
+    }
+    ::fchmod(fd, old.st_mode & 0777);
+  }
+  r.target = final;
+  r.fresh = fresh;
+  r.fd = fd;
+  return true;
+}
+
+bool replace_finish(Replacement& r, bool sync) {
+  bool ok = r.fd >= 0;
+  int e = EBADF;
+  if (ok && sync && ::fsync(r.fd) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (r.fd >= 0 && ::close(r.fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  r.fd = -1;
+  if (ok && ::rename(r.fresh.c_str(), r.target.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok && !r.fresh.empty()) ::unlink(r.fresh.c_str());
+  r = Replacement{};
+  if (!ok) errno = e;
+  return ok;
+}
+
+void replace_abandon(Replacement& r) {
+  if (r.fd >= 0) ::close(r.fd);
+  if (!r.fresh.empty()) ::unlink(r.fresh.c_str());
+  r = Replacement{};
+}
+
+void abandon_unfinished_saves() {
+  for (int i = 0; i < kMaxHandles; ++i) {
+    Replacement& r = g_replacements[i];
+    if (r.fd < 0) continue;
+    if (g_fds[i] == r.fd) g_fds[i] = -1;
+    replace_abandon(r);
+  }
+}
+
+bool replace_with_bytes(const std::string& target, const std::string& bytes) {
+  Replacement r;
+  if (!replace_start(target, false, r)) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(r.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done != bytes.size()) {
+    replace_abandon(r);
+    return false;
+  }
+  return replace_finish(r, false);
+}
+
+int16_t file_replace_open(const std::string& name, SaveName kind, int& error) {
+  switch (device_of(name)) {
+    case device::printer: return open_printer(error);
+    case device::null: return file_create(name, error);
+    case device::none: break;
+  }
+  int err = 0;
+  std::string path = resolve_name(name, true, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  Replacement r;
+  if (!replace_start(path, kind == SaveName::typed, r)) {
+    error = map_errno(errno, path);
+    return -1;
+  }
+  int handle = take_handle(r.fd, error);
+  if (handle < 0) {
+    r.fd = -1;  // take_handle closed it
+    replace_abandon(r);
+    return -1;
+  }
+  g_replacements[handle - kFirstHandle] = r;
+  return static_cast<int16_t>(handle);
+}
+
+void file_replace_commit(int16_t handle, bool sync, int& error) {
+  note_file_change();
+  int fd = fd_of(handle);
+  if (fd < 0 || g_replacements[handle - kFirstHandle].fd != fd) {
+    // A device, or a handle that is no save: closing it is all there is.
+    file_close(handle, error);
+    return;
+  }
+  Replacement& r = g_replacements[handle - kFirstHandle];
+  std::string target = r.target;
+  g_fds[handle - kFirstHandle] = -1;
+  if (!replace_finish(r, sync)) error = map_errno(errno, target);
+}
+
+int16_t file_open_own(const std::string& name, bool create, int& error) {
+  int err = 0;
+  std::string path = resolve_name(name, create, err);
+  if (path.empty()) {
+    error = err;
+    return -1;
+  }
+  struct stat st;
+  int reason = 0;
+  int fd = open_regular(path, O_RDWR | (create ? O_CREAT : 0), true, st, reason);
+  if (fd < 0) {
+    error = reason == kNotRegular || reason == ELOOP ? kAccessDenied : map_errno(reason, path);
+    return -1;
+  }
+  // A second name of the file (a hard link) would be written as well.
+  if (st.st_nlink > 1) {
+    ::close(fd);
+    error = kAccessDenied;
+    return -1;
+  }
+  return static_cast<int16_t>(take_handle(fd, error));
 }
 
 int close_all_files() {
@@ -417,6 +675,10 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
   int fd = transfer_fd(handle, position, error);
   if (fd < 0) return 0;
   note_file_change();
+  if (g_write_delay_us > 0) {
+    struct timespec pause = {g_write_delay_us / 1000000, (g_write_delay_us % 1000000) * 1000L};
+    ::nanosleep(&pause, nullptr);
+  }
   int done = 0;
   while (done < count) {
     ssize_t n = g_injected_io_errors ? -1
@@ -470,6 +732,13 @@ bool is_directory(const std::string& name) {
   int err = 0;
   std::string path = resolve_name(name, false, err);
   return !path.empty() && err == 0 && is_dir(path);
+}
+
+bool is_symbolic_link(const std::string& name) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  struct stat st;
+  return !path.empty() && err == 0 && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::string current_directory() {
@@ -534,5 +803,6 @@ void file_replace(const std::string& from, const std::string& to, int& error) {
 
 void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
 void inject_io_errors(int count) { g_injected_io_errors = count; }
+void delay_writes(int microseconds) { g_write_delay_us = microseconds; }
 
 }  // namespace plat

@@ -2,6 +2,8 @@
 // includes this header.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +70,40 @@ std::string case_match(const std::string& dir, const std::string& name);
 
 // Moves file_change_count (files.cpp).
 void note_file_change();
+
+// ---- reading a file and replacing one (files.cpp)
+// Opens path with the access mode (O_RDONLY, or O_RDWR for a file written
+// in place) without waiting (a FIFO would hang the open) and only when it is
+// a regular file; no_follow refuses a symbolic link as well.  The
+// descriptor, st filled; or -1 with reason set: the open's errno, or
+// kNotRegular for a file that is not regular.
+constexpr int kNotRegular = -1;
+int open_regular(const std::string& path, int access, bool no_follow, struct stat& st, int& reason);
+
+// A file replaced whole: the new file is created exclusively under a name of
+// this process's own beside the target (never through a link), gets the old
+// file's permission bits and group, and takes the target's place by a
+// rename only when it is whole.  A failure deletes only the new file.
+struct Replacement {
+  std::string target;  // the Linux path the new file is renamed over
+  std::string fresh;   // the new file
+  int fd = -1;
+};
+// follow: the target is a name the user typed, and a symbolic link there is
+// saved through (the new file beside its final target, so the link stays);
+// otherwise a link at the name is replaced, never followed.  A target that
+// may not be written, or (typed) that is not a regular file, is refused
+// with EACCES.  False with errno set.
+bool replace_start(const std::string& target, bool follow, Replacement& r);
+// Puts the new file in the target's place, first flushed to the disk when
+// sync; false (errno set) when it could not, the new file then deleted.
+bool replace_finish(Replacement& r, bool sync);
+void replace_abandon(Replacement& r);
+// At the process's end: the new files of saves never finished are deleted.
+void abandon_unfinished_saves();
+// The whole of bytes as the new content of target (a name the programs
+// chose, unsynced); false when it could not be written.
+bool replace_with_bytes(const std::string& target, const std::string& bytes);
 
 // The printer sink's device handles (printer.cpp): false when the sink cannot
 // be reached; the last close ends the job.

@@ -85,25 +85,16 @@ void poll_terminal() {
 }  // namespace
 
 key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& keys, bool no_follow) {
-  // Without O_NONBLOCK a FIFO under the name would hang the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
-  if (fd < 0) return key_file_status::unreadable;
   // Only a regular file of bounded size: a device or a pipe that never ends
   // (/dev/zero) would fill the memory with keys.
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return key_file_status::unreadable;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return key_file_status::not_regular;
-  }
+  int reason = 0;
+  int fd = open_regular(path, O_RDONLY, no_follow, st, reason);
+  if (fd < 0) return reason == kNotRegular ? key_file_status::not_regular : key_file_status::unreadable;
   if (st.st_size > kMaxKeyFileBytes) {
     ::close(fd);
     return key_file_status::too_large;
   }
-  ::fcntl(fd, F_SETFL, 0);
   std::vector<uint8_t> bytes;
   uint8_t block[4096];
   for (;;) {

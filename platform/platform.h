@@ -167,7 +167,8 @@ void mem_reset(uint32_t paragraphs);
 // refuses the open (5), and a failed write to it goes to the critical-error
 // handler as a device "not ready".
 int16_t file_open(const std::string& name, int& error);
-// Opens an existing regular file for reading only (anything else: 5).
+// Opens an existing regular file for reading only (anything else: 5; the
+// NUL device reads as empty).
 int16_t file_open_read(const std::string& name, int& error);
 int16_t file_create(const std::string& name, int& error);
 void file_delete(const std::string& name, int& error);
@@ -197,6 +198,8 @@ void forget_directory_names();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);
+// True when the DOS name is a symbolic link.
+bool is_symbolic_link(const std::string& name);
 // The process's current directory as an absolute Linux path, or an empty
 // string when it cannot be read.
 std::string current_directory();
@@ -220,6 +223,31 @@ bool same_file(const std::string& a, const std::string& b);
 // safe save: the new file is complete before the old one goes).
 void file_replace(const std::string& from, const std::string& to, int& error);
 
+// Saving a whole file.  The new content goes to a new file created
+// exclusively beside the target, under a name of this process's own (never
+// through a link), with the old file's permission bits and group; it takes
+// the target's place by a rename only when it is whole.  So a save that
+// fails, and two programs saving at once, never leave a mixed file.
+// A name the programs chose themselves (conf_qor, QPL.cnf, the copies they
+// make) is replaced: a link standing there is never followed.  A name the
+// user typed is saved through a symbolic link: the new file is made beside
+// the link's final target, so the link stays.  A second (hard) link of the
+// old file keeps the old content.
+enum class SaveName { chosen, typed };
+// A handle on the new, empty file; closed without file_replace_commit, the
+// new file is deleted and the old one stays.  A target the user may not
+// write (a read-only file), a directory, or (typed) anything but a regular
+// file is refused (5).  The device names are opened as file_create does.
+int16_t file_replace_open(const std::string& name, SaveName kind, int& error);
+// Puts the new file in the target's place, flushed to the disk first when
+// sync (the user's documents), and closes the handle.  On failure (error
+// set) the new file is deleted and the old one stays.
+void file_replace_commit(int16_t handle, bool sync, int& error);
+// Opens for reading and writing in place a file whose name the programs
+// chose (a macro file): never through a link, and only a regular file with
+// no second name (else 5); create makes a missing one.
+int16_t file_open_own(const std::string& name, bool create, int& error);
+
 // A device error (an I/O error of the disk) is answered by the library's
 // critical-error handler: disk is true with the drive number (0 = A), else
 // the device's 8-character name; code is the DOS critical-error code 0..12.
@@ -228,6 +256,8 @@ using CriticalHandler = int (*)(bool disk, int drive, const char* device8, int c
 void set_critical_handler(CriticalHandler handler);
 // Tests: makes the next n transfers on any handle fail as device errors.
 void inject_io_errors(int count);
+// Tests: every write on a file handle waits this long first (0: none).
+void delay_writes(int microseconds);
 // Tests: closes every handle still open, so the next test finds them all
 // free; the count closed.
 int close_all_files();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -394,4 +396,105 @@ TEST_F(Conf, AConfigurationThatCannotBeCreatedIsLeftAlone) {
   write_conf();
   EXPECT_TRUE(std::filesystem::is_directory("conf_qor"));
   EXPECT_EQ(unit_table.handle[kConfUnit], -1);
+}
+
+// ---- conf_qor is replaced whole, never written through a planted name
+
+static mode_t mode_of(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(Conf, TheFileKeepsItsPermissionBits) {
+  for (mode_t mode : {0600, 0640, 0664}) {
+    SCOPED_TRACE(mode);
+    previous_conf();
+    ASSERT_EQ(::chmod("conf_qor", mode), 0);
+    write_conf();
+    EXPECT_EQ(mode_of("conf_qor"), mode);
+    EXPECT_FALSE(new_file_left_behind());
+  }
+}
+
+// Whatever stands at a name the write might use, nothing outside the
+// working directory is written: a link at conf_qor itself is replaced, and
+// the new file is made under a name of the process's own.
+TEST_F(Conf, ALinkPlantedAtAnyNameOfTheWriteIsNeverFollowed) {
+  const std::string victim = std::filesystem::absolute("victim.txt").string();
+  for (const char* planted : {"conf_qor", "conf_qor~new", "CONF_QOR~NEW", "CONF_QOR"}) {
+    SCOPED_TRACE(planted);
+    std::filesystem::remove("conf_qor");
+    write_file(victim, "my thesis");
+    std::filesystem::create_symlink(victim, planted);
+    write_conf();
+    EXPECT_EQ(read_file(victim), "my thesis");
+    EXPECT_FALSE(std::filesystem::is_symlink("conf_qor"));
+    EXPECT_EQ(read_conf(), 0) << "conf_qor holds the settings";
+    std::filesystem::remove(planted);
+  }
+}
+
+// A file the user may not write stays as it is (DOS's read-only file), as
+// a program file does; root may write anything, so another user tries.
+TEST_F(Conf, AReadOnlyFileIsNotReplaced) {
+  if (!qor_test::can_act_as_other_user()) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  write_file("conf_qor", default_file(27));
+  ASSERT_EQ(::chmod("conf_qor", 0444), 0);
+  int failed = qor_test::in_child([&] {
+    if (!qor_test::become_other_user()) return 90;
+    read_conf();
+    shared_state.last_exit_value = 29;
+    write_conf();
+    if (read_file("conf_qor") != default_file(27)) return 1;
+    if (unit_table.handle[kConfUnit] != -1) return 2;
+    return new_file_left_behind() ? 3 : 0;
+  });
+  EXPECT_EQ(failed, 0);
+}
+
+// Two programs ending at the same moment: each writes its own new file, so
+// conf_qor is always the whole file of one of them, however their writes
+// interleave (one is slowed so that they overlap).
+TEST_F(Conf, TwoProgramsEndingAtOnceLeaveTheWholeFileOfOne) {
+  read_conf();
+  // Every record differs between the two.
+  auto settings_of = [](char who) {
+    std::memset(shared_state.job_header, who, 79);
+    std::memset(path_settings.vfq_data_file_name, who, 40);
+    std::memset(shared_state.data_file_name, who, 40);
+    std::memset(shared_state.selection_file_name, who, 40);
+    shared_state.last_exit_value = who;
+    output_settings.page_width = who;
+  };
+  auto file_of = [&](char who) {
+    settings_of(who);
+    write_conf();
+    return read_file("conf_qor");
+  };
+  const std::string a = file_of('A'), b = file_of('B');
+  ASSERT_NE(a, b);
+  auto start = [&](char who, int delay_us, int start_us) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::usleep(static_cast<useconds_t>(start_us));
+      plat::delay_writes(delay_us);
+      settings_of(who);
+      write_conf();
+      ::_exit(0);
+    }
+    return pid;
+  };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    pid_t slow = start('A', 3000, 0), fast = start('B', 0, 1000 * (round % 6) + 500);
+    ASSERT_GT(slow, 0);
+    ASSERT_GT(fast, 0);
+    int status = 0;
+    ::waitpid(slow, &status, 0);
+    ::waitpid(fast, &status, 0);
+    std::string now = read_file("conf_qor");
+    EXPECT_TRUE(now == a || now == b) << "a mixed file:\n" << now;
+    EXPECT_FALSE(new_file_left_behind());
+  }
 }

@@ -30,7 +30,16 @@
 #include <string>
 #include <vector>
 
+#include "advisor/adv_data.h"
+#include "advisor/adv_index.h"
+#include "advisor/adv_screen.h"
+#include "library/screen.h"
+#include "tools/source_text.h"
+
 namespace qor_tools {
+
+// The file is built for the advisor that reads it: its records, capacities
+// and screen widths are the advisor's own.
 
 // ---------------------------------------------------------------- the binary image
 struct adv_image_answer {
@@ -40,13 +49,13 @@ struct adv_image_answer {
 struct adv_image_question {
   uint16_t text_offset = 0;
   int16_t answer_count = 0;
-  adv_image_answer answer[6];
+  adv_image_answer answer[qor::kAdvMaxAnswers];
 };
 struct adv_image_conclusion {
   int16_t top_row = 1, left_col = 1, width = 10, height = 3;
-  std::string title;  // at most 51 bytes are stored
+  std::string title;  // at most kAdvTitleBytes - 1 bytes are stored
   int16_t line_count = 0;
-  uint16_t line_offset[23] = {};
+  uint16_t line_offset[qor::kAdvMaxLines] = {};
 };
 struct adv_image_entry {
   uint32_t term_offset = 0;
@@ -55,11 +64,11 @@ struct adv_image_entry {
 };
 struct adv_image {
   int16_t entry_count = 0;
-  std::string category_name[3];
+  std::string category_name[qor::kAdvCategories];
   std::vector<adv_image_entry> entries;
   std::string term_text;
   std::vector<int16_t> page_refs;
-  std::vector<std::pair<int16_t, int16_t>> ranges[3];
+  std::vector<std::pair<int16_t, int16_t>> ranges[qor::kAdvCategories];
   std::vector<adv_image_question> questions;
   std::string question_text, answer_text;
   std::vector<adv_image_conclusion> conclusions;
@@ -94,7 +103,7 @@ inline std::string encode_advisor(const adv_image& m) {
   adv_put16(s, 0);
   adv_put16(s, m.entry_count);
   adv_put32(s, 0);
-  for (const auto& name : m.category_name) adv_put_fixed(s, name, 21);
+  for (const auto& name : m.category_name) adv_put_fixed(s, name, qor::kAdvCategoryNameBytes);
   s += '\0';
   for (const auto& r : m.ranges) adv_put16(s, static_cast<int>(r.size()));
   s += std::string(12, '\0');
@@ -125,7 +134,7 @@ inline std::string encode_advisor(const adv_image& m) {
     adv_put16(s, c.left_col);
     adv_put16(s, c.width);
     adv_put16(s, c.height);
-    adv_put_fixed(s, c.title, 52);
+    adv_put_fixed(s, c.title, qor::kAdvTitleBytes);
     adv_put16(s, c.line_count);
     for (uint16_t o : c.line_offset) adv_put16(s, o);
   }
@@ -134,16 +143,11 @@ inline std::string encode_advisor(const adv_image& m) {
 }
 
 // ---------------------------------------------------------------- the readable sources
-// What the screens show and what the file can hold.
-constexpr int kAdvQuestionRowChars = 76;
-constexpr int kAdvQuestionRows = 10;
-constexpr int kAdvAnswerChars = 74;
-constexpr int kAdvTermChars = 38;
-constexpr int kAdvCategoryChars = 20;
-constexpr int kAdvTitleChars = 51;
+// What the screens show beyond the advisor's own widths.
+constexpr int kAdvCategoryChars = qor::kAdvCategoryNameBytes - 1;
+constexpr int kAdvTitleChars = qor::kAdvTitleBytes - 1;
 constexpr int kAdvBoxRows = 24;  // a 25-line screen less its status line
-constexpr int kAdvBoxColumns = 80;
-constexpr int kAdvHistoryPairs = 50;
+constexpr int kAdvBoxColumns = qor::kScreenColumns;
 
 struct adv_help_pages {
   // Pages of each help source by its name (QOR, COM, ...).
@@ -155,27 +159,20 @@ using adv_task_check = std::function<bool(const std::string& word)>;
 
 namespace adv_detail {
 
-struct source_line {
+// A source line as directive and the rest after its first blank; comment
+// lines and blank lines are left out.
+struct directive_line {
   int number;
   std::string directive, rest;
 };
 
-inline std::vector<source_line> split_source(const std::string& text) {
-  std::vector<source_line> out;
-  size_t at = 0;
-  int number = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 2, "%%") == 0) continue;
-    if (line.find_first_not_of(' ') == std::string::npos) continue;
+inline std::vector<directive_line> split_source(const std::string& text) {
+  std::vector<directive_line> out;
+  for (const source_line& l : source_lines(text)) {
+    const std::string& line = l.text;
+    if (is_comment_line(line) || line.find_first_not_of(' ') == std::string::npos) continue;
     size_t space = line.find(' ');
-    source_line l{number, line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)};
-    out.push_back(l);
+    out.push_back({l.number, line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)});
   }
   return out;
 }
@@ -262,7 +259,7 @@ inline bool parse_advisor_tree(const std::string& text, const adv_task_check& is
   };
   enum class in { none, question, conclusion } where = in::none;
   std::set<std::string> names;
-  for (const source_line& l : split_source(text)) {
+  for (const directive_line& l : split_source(text)) {
     number = l.number;
     const std::string& d = l.directive;
     if (!printable(l.rest)) return fail("a character other than printed ASCII");
@@ -282,11 +279,11 @@ inline bool parse_advisor_tree(const std::string& text, const adv_task_check& is
       adv_tree_question& q = tree.questions.back();
       if (d == "text") {
         // Each text line is one row of the question area: the row before
-        // it is filled with blanks to the 76 columns the screen cuts at.
+        // it is filled with blanks to the columns the screen cuts at.
         std::string t = trim(l.rest);
         if (t.empty()) return fail("an empty text");
-        if (t.size() > static_cast<size_t>(kAdvQuestionRowChars)) return fail("a text line longer than 76 characters");
-        const size_t row_chars = kAdvQuestionRowChars;
+        const size_t row_chars = qor::kAdvQuestionColumns;
+        if (t.size() > row_chars) return fail("a text line longer than " + std::to_string(row_chars) + " characters");
         if (q.text.size() % row_chars != 0) q.text.resize(q.text.size() + row_chars - q.text.size() % row_chars, ' ');
         q.text += t;
       } else {
@@ -334,13 +331,16 @@ inline bool parse_advisor_tree(const std::string& text, const adv_task_check& is
     number = q.line;
     if (q.text.empty()) return fail("question " + q.name + " has no text");
     if (q.answers.empty()) return fail("question " + q.name + " has no answer: a dead end");
-    if (q.answers.size() > 6) return fail("question " + q.name + " has more than 6 answers");
-    int rows = (static_cast<int>(q.text.size()) + kAdvQuestionRowChars - 1) / kAdvQuestionRowChars;
-    if (rows + static_cast<int>(q.answers.size()) > kAdvQuestionRows)
-      return fail("question " + q.name + " and its answers take more than 10 rows");
+    if (q.answers.size() > static_cast<size_t>(qor::kAdvMaxAnswers))
+      return fail("question " + q.name + " has more than " + std::to_string(qor::kAdvMaxAnswers) + " answers");
+    int rows = (static_cast<int>(q.text.size()) + qor::kAdvQuestionColumns - 1) / qor::kAdvQuestionColumns;
+    if (rows + static_cast<int>(q.answers.size()) > qor::kAdvQuestionRows)
+      return fail("question " + q.name + " and its answers take more than " + std::to_string(qor::kAdvQuestionRows) +
+                  " rows");
     for (const auto& a : q.answers) {
-      if (a.first.size() > static_cast<size_t>(kAdvAnswerChars))
-        return fail("an answer of question " + q.name + " is longer than 74 characters");
+      if (a.first.size() > static_cast<size_t>(qor::kAdvAnswerChars))
+        return fail("an answer of question " + q.name + " is longer than " + std::to_string(qor::kAdvAnswerChars) +
+                    " characters");
       if (!question_of.count(a.second) && !conclusion_of.count(a.second))
         return fail("question " + q.name + " leads to " + a.second + ", which does not exist");
     }
@@ -392,7 +392,8 @@ inline bool parse_advisor_tree(const std::string& text, const adv_task_check& is
     return true;
   };
   if (!walk(0)) return fail("a loop through question " + loop);
-  if (depth[0] > kAdvHistoryPairs) return fail("a path of more than 50 answers");
+  if (depth[0] > qor::kAdvHistoryMax)
+    return fail("a path of more than " + std::to_string(qor::kAdvHistoryMax) + " answers");
   for (size_t i = 0; i < tree.questions.size(); ++i)
     if (state[i] != 2) {
       number = tree.questions[i].line;
@@ -411,8 +412,8 @@ struct adv_index_term {
   std::vector<int16_t> pages;
 };
 struct adv_index {
-  std::string category_name[3];
-  std::pair<int16_t, int16_t> range[3];
+  std::string category_name[qor::kAdvCategories];
+  std::pair<int16_t, int16_t> range[qor::kAdvCategories];
   std::vector<adv_index_term> terms;
 };
 
@@ -432,18 +433,19 @@ inline bool parse_advisor_index(const std::string& text, const adv_help_pages& h
   };
   std::vector<category> categories;
   std::string previous;
-  for (const source_line& l : split_source(text)) {
+  for (const directive_line& l : split_source(text)) {
     number = l.number;
     if (!printable(l.rest)) return fail("a character other than printed ASCII");
     if (l.directive == "category") {
       if (!index.terms.empty()) return fail("a category after the first term");
-      if (categories.size() == 3) return fail("more than three categories");
+      if (categories.size() == qor::kAdvCategories) return fail("more than three categories");
       size_t eq = l.rest.rfind('=');
       if (eq == std::string::npos) return fail("category NAME = FILE BASE expected");
       std::string name = trim(l.rest.substr(0, eq)), file_and_base = trim(l.rest.substr(eq + 1));
       size_t space = file_and_base.find(' ');
       if (name.empty() || space == std::string::npos) return fail("category NAME = FILE BASE expected");
-      if (name.size() > static_cast<size_t>(kAdvCategoryChars)) return fail("a category name of more than 20 characters");
+      if (name.size() > static_cast<size_t>(kAdvCategoryChars))
+        return fail("a category name of more than " + std::to_string(kAdvCategoryChars) + " characters");
       std::string file = file_and_base.substr(0, space), base_text = trim(file_and_base.substr(space + 1));
       if (base_text.empty() || base_text.find_first_not_of("0123456789") != std::string::npos)
         return fail("category NAME = FILE BASE expected");
@@ -458,13 +460,14 @@ inline bool parse_advisor_index(const std::string& text, const adv_help_pages& h
       index.category_name[n] = name;
       index.range[n] = {static_cast<int16_t>(base + 1), static_cast<int16_t>(base + it->second)};
     } else if (l.directive == "term") {
-      if (categories.size() != 3) return fail("three categories before the first term");
+      if (categories.size() != qor::kAdvCategories) return fail("three categories before the first term");
       std::string rest = l.rest;
       size_t bar = rest.find('|');
       std::string term = rest.substr(0, bar);
       while (!term.empty() && term.back() == ' ') term.pop_back();
       if (trim(term).empty()) return fail("an empty term");
-      if (term.size() > static_cast<size_t>(kAdvTermChars)) return fail("a term longer than 38 characters");
+      if (term.size() > static_cast<size_t>(qor::kAdvTermChars))
+        return fail("a term longer than " + std::to_string(qor::kAdvTermChars) + " characters");
       adv_index_term t{term, {}};
       if (bar != std::string::npos) {
         std::string refs = rest.substr(bar + 1);
@@ -521,7 +524,7 @@ inline bool build_advisor_image(const adv_tree& tree, const adv_index& index, ad
   using namespace adv_detail;
   m = adv_image{};
   pool terms, questions, answers, lines;
-  for (int c = 0; c < 3; ++c) {
+  for (int c = 0; c < qor::kAdvCategories; ++c) {
     m.category_name[c] = index.category_name[c];
     m.ranges[c].push_back(index.range[c]);
   }
@@ -532,7 +535,7 @@ inline bool build_advisor_image(const adv_tree& tree, const adv_index& index, ad
     e.first_ref = static_cast<int16_t>(t.pages.empty() ? 0 : m.page_refs.size());
     m.page_refs.insert(m.page_refs.end(), t.pages.begin(), t.pages.end());
     m.entries.push_back(e);
-    if (m.page_refs.size() > 13001) break;
+    if (m.page_refs.size() > static_cast<size_t>(qor::kAdvMaxPageRefs)) break;
   }
   m.entry_count = static_cast<int16_t>(std::min<size_t>(m.entries.size(), 32767));
   std::map<std::string, int16_t> target;
@@ -544,7 +547,7 @@ inline bool build_advisor_image(const adv_tree& tree, const adv_index& index, ad
     adv_image_question r;
     r.text_offset = static_cast<uint16_t>(questions.add(q.text));
     r.answer_count = static_cast<int16_t>(q.answers.size());
-    for (size_t a = 0; a < q.answers.size() && a < 6; ++a)
+    for (size_t a = 0; a < q.answers.size() && a < static_cast<size_t>(qor::kAdvMaxAnswers); ++a)
       r.answer[a] = {static_cast<uint16_t>(answers.add(q.answers[a].first)), target[q.answers[a].second]};
     m.questions.push_back(r);
   }
@@ -557,7 +560,7 @@ inline bool build_advisor_image(const adv_tree& tree, const adv_index& index, ad
     r.left_col = static_cast<int16_t>((kAdvBoxColumns - r.width) / 2 + 1);
     r.top_row = static_cast<int16_t>((kAdvBoxRows - r.height) / 2 + 1);
     r.title = " " + c.title + " ";
-    r.line_count = static_cast<int16_t>(std::min<size_t>(c.lines.size(), 23));
+    r.line_count = static_cast<int16_t>(std::min<size_t>(c.lines.size(), qor::kAdvMaxLines));
     for (int l = 0; l < r.line_count; ++l) r.line_offset[l] = static_cast<uint16_t>(lines.add(c.lines[l]));
     m.conclusions.push_back(r);
   }
@@ -569,14 +572,21 @@ inline bool build_advisor_image(const adv_tree& tree, const adv_index& index, ad
     error = what + ": " + std::to_string(have) + ", more than the advisor holds (" + std::to_string(most) + ")";
     return false;
   };
-  if (m.entries.size() > 4202) return over("terms", m.entries.size(), 4202);
-  if (m.term_text.size() > 90000) return over("bytes of term text", m.term_text.size(), 90000);
-  if (m.page_refs.size() > 13001) return over("page references", m.page_refs.size(), 13001);
-  if (m.questions.size() > 200) return over("questions", m.questions.size(), 200);
-  if (m.question_text.size() > 5000) return over("bytes of question text", m.question_text.size(), 5000);
-  if (m.answer_text.size() > 2500) return over("bytes of answer text", m.answer_text.size(), 2500);
-  if (m.conclusions.size() > 50) return over("conclusions", m.conclusions.size(), 50);
-  if (m.line_text.size() > 60000) return over("bytes of conclusion lines", m.line_text.size(), 60000);
+  const struct {
+    const char* what;
+    size_t have, most;
+  } capacities[] = {
+      {"terms", m.entries.size(), qor::kAdvMaxTerms},
+      {"bytes of term text", m.term_text.size(), qor::kAdvTermTextMax},
+      {"page references", m.page_refs.size(), qor::kAdvMaxPageRefs},
+      {"questions", m.questions.size(), qor::kAdvMaxQuestions},
+      {"bytes of question text", m.question_text.size(), qor::kAdvQuestionTextMax},
+      {"bytes of answer text", m.answer_text.size(), qor::kAdvAnswerTextMax},
+      {"conclusions", m.conclusions.size(), qor::kAdvMaxConclusions},
+      {"bytes of conclusion lines", m.line_text.size(), qor::kAdvLineTextMax},
+  };
+  for (const auto& c : capacities)
+    if (c.have > c.most) return over(c.what, c.have, c.most);
   return true;
 }
 

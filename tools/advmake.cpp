@@ -8,22 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "qpl/keywords.h"
 #include "tools/adv_writer.h"
 #include "tools/hlp_writer.h"
+#include "tools/source_text.h"
 
 namespace {
-
-bool slurp(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
 
 bool is_qpl_task(const std::string& word) { return qor::is_task_code(qor::find_keyword(word.c_str())); }
 
@@ -35,11 +26,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string tree, index;
-  if (!slurp(argv[1], tree)) {
+  if (!qor_tools::read_whole_file(argv[1], tree)) {
     std::cerr << argv[1] << ": cannot be read\n";
     return 1;
   }
-  if (!slurp(argv[2], index)) {
+  if (!qor_tools::read_whole_file(argv[2], index)) {
     std::cerr << argv[2] << ": cannot be read\n";
     return 1;
   }
@@ -49,7 +40,7 @@ int main(int argc, char** argv) {
     if (entry.path().extension() != ".txt") continue;
     std::string text, error;
     qor_tools::help_source source;
-    if (!slurp(entry.path().string(), text) || !qor_tools::parse_help_source(text, source, error)) {
+    if (!qor_tools::read_whole_file(entry.path().string(), text) || !qor_tools::parse_help_source(text, source, error)) {
       std::cerr << entry.path().string() << ": not a help source " << error << "\n";
       return 1;
     }

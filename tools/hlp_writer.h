@@ -16,11 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "library/help.h"
+#include "tools/source_text.h"
+
 namespace qor_tools {
 
-constexpr int kHelpLineChars = 80;
-constexpr int kHelpPageLines = 24;
-constexpr int kGeneralPages = 6;
+// The files are built for the viewer that reads them: its line and page
+// sizes are the viewer's own.
+using qor::kGeneralHelpPages;
+using qor::kHelpLineChars;
+using qor::kHelpPageLines;
 
 struct help_source {
   bool general = false;
@@ -34,19 +39,14 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
   out = help_source{};
   bool kind_seen = false;
   int number = 0;
-  size_t at = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(number) + ": " + why;
     return false;
   };
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 2, "%%") == 0) continue;
+  for (const source_line& l : source_lines(text)) {
+    number = l.number;
+    const std::string& line = l.text;
+    if (is_comment_line(line)) continue;
     if (line == "%general" || line == "%module") {
       if (kind_seen) return fail("a second kind directive");
       kind_seen = true;
@@ -63,7 +63,7 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
       if (line.empty()) continue;
       return fail("text before the first %page");
     }
-    if (line.size() > static_cast<size_t>(kHelpLineChars)) return fail("longer than 80 characters");
+    if (line.size() > static_cast<size_t>(kHelpLineChars)) return fail("longer than " + std::to_string(kHelpLineChars) + " characters");
     for (char c : line)
       if (c < 0x20 || c > 0x7E) return fail("a character other than printed ASCII");
     out.pages.back().push_back(line);
@@ -74,7 +74,7 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
     while (!page.empty() && page.back().find_first_not_of(' ') == std::string::npos) page.pop_back();
     const std::string which = "page " + std::to_string(p + 1) + ": ";
     if (page.empty()) return fail(which + "empty");
-    if (page.size() > static_cast<size_t>(kHelpPageLines)) return fail(which + "more than 24 lines");
+    if (page.size() > static_cast<size_t>(kHelpPageLines)) return fail(which + "more than " + std::to_string(kHelpPageLines) + " lines");
     for (size_t l = 0; l < page.size(); ++l) {
       const bool mark = starts_with_help(page[l]);
       if (out.general && mark) return fail(which + "a general help line must not begin with HELP");
@@ -82,7 +82,7 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
       if (!out.general && l > 0 && mark) return fail(which + "only a page's first line may begin with HELP");
     }
   }
-  if (out.general && out.pages.size() != static_cast<size_t>(kGeneralPages))
+  if (out.general && out.pages.size() != static_cast<size_t>(kGeneralHelpPages))
     return fail("the general help has exactly six pages");
   if (!out.general && out.pages.empty()) return fail("no page");
   return true;

@@ -4,25 +4,23 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tools/hlp_writer.h"
+#include "tools/source_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: hlpmake SOURCE OUTPUT\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!qor_tools::read_whole_file(argv[1], text)) {
     std::cerr << argv[1] << ": cannot be read\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   qor_tools::help_source source;
   std::string error;
-  if (!qor_tools::parse_help_source(text.str(), source, error)) {
+  if (!qor_tools::parse_help_source(text, source, error)) {
     std::cerr << argv[1] << ": " << error << "\n";
     return 1;
   }

@@ -43,24 +43,22 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tools/qorfix_writer.h"
+#include "tools/source_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: qorfix DESCRIPTION.txt OUTPUT.QOR\n";
     return 1;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!qor_tools::read_whole_file(argv[1], text)) {
     std::cerr << "qorfix: cannot read " << argv[1] << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string bytes, error;
-  if (!qorfix::make(text.str(), bytes, error)) {
+  if (!qorfix::make(text, bytes, error)) {
     std::cerr << "qorfix: " << argv[1] << ": " << error << "\n";
     return 1;
   }

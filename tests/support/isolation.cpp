@@ -1,5 +1,6 @@
 #include "support/isolation.h"
 
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -80,6 +81,12 @@ bool mount_namespaces_available(std::string& why) {
   }
   why = reason;
   return known == 1;
+}
+
+bool can_act_as_other_user() { return ::geteuid() == 0; }
+
+bool become_other_user() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
 }
 
 }  // namespace qor_test

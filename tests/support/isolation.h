@@ -26,4 +26,12 @@ bool mount_small_tmpfs(const std::string& dir, size_t bytes, std::string& why);
 // child); the reason when it does not.
 bool mount_namespaces_available(std::string& why);
 
+// A second user of the machine (nobody), for tests of what one user may do
+// to another's files; only root can act as it.
+constexpr unsigned kOtherUser = 65534;
+bool can_act_as_other_user();
+// In a child: takes the second user's group and uid for good; false when
+// it cannot.
+bool become_other_user();
+
 }  // namespace qor_test
