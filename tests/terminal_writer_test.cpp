@@ -698,11 +698,11 @@ TEST(TerminalWriterCapabilities, TheyAreUsedWhereTheySendLess) {
   Terminal plain{"plain", Caps{}, 25, 80, true};
   EXPECT_GT(play_alike(plain, {editor_screen(1), editor_screen(2)}), 900u);
   Shown shown;
-  Frame f = frame_of(editor_screen(1));
+  const std::vector<uint8_t> first = editor_screen(1), next = editor_screen(2);
+  Frame f = frame_of(first);
   f.screen_rows = 25;
   f.screen_cols = 80;
   write(shown, f);
-  std::vector<uint8_t> next = editor_screen(2);
   f.cells = next.data();
   for (char final : csi_finals(write(shown, f))) EXPECT_EQ(std::string("KXrST").find(final), std::string::npos) << final;
 }
