@@ -7,11 +7,15 @@
 #include "advisor/adv_index.h"
 #include "advisor/adv_screen.h"
 #include "library/screen.h"
+#include "library/text.h"
 #include "tools/source_text.h"
 
 namespace qor_tools {
 
 namespace {
+
+using qor::trim_blanks;
+using qor::trim_trailing_blanks;
 
 // ---------------------------------------------------------------- bytes
 void adv_put16(std::string& s, int v) {
@@ -74,18 +78,6 @@ bool printable(const std::string& s) {
   return true;
 }
 
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
-
-std::string trim_right(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 bool is_name(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -144,7 +136,7 @@ bool parse_tree_lines(const std::string& text, const adv_task_check& is_task, ad
     const std::string& d = l.directive;
     if (!printable(l.rest)) return fail("a character other than printed ASCII");
     if (d == "question" || d == "conclusion") {
-      std::string name = trim(l.rest);
+      std::string name = trim_blanks(l.rest);
       if (!is_name(name)) return fail("a name of letters, digits and _ expected");
       if (!names.insert(name).second) return fail("the name " + name + " is used twice");
       if (d == "question") {
@@ -160,7 +152,7 @@ bool parse_tree_lines(const std::string& text, const adv_task_check& is_task, ad
       if (d == "text") {
         // Each text line is one row of the question area: the row before
         // it is filled with blanks to the columns the screen cuts at.
-        std::string t = trim(l.rest);
+        std::string t = trim_blanks(l.rest);
         if (t.empty()) return fail("an empty text");
         const size_t row_chars = qor::kAdvQuestionColumns;
         if (t.size() > row_chars) return fail("a text line longer than " + std::to_string(row_chars) + " characters");
@@ -169,7 +161,7 @@ bool parse_tree_lines(const std::string& text, const adv_task_check& is_task, ad
       } else {
         size_t arrow = l.rest.rfind("->");
         if (arrow == std::string::npos) return fail("answer TEXT -> NAME expected");
-        std::string t = trim(l.rest.substr(0, arrow)), target = trim(l.rest.substr(arrow + 2));
+        std::string t = trim_blanks(l.rest.substr(0, arrow)), target = trim_blanks(l.rest.substr(arrow + 2));
         if (t.empty() || !is_name(target)) return fail("answer TEXT -> NAME expected");
         q.answers.emplace_back(t, target);
       }
@@ -178,7 +170,7 @@ bool parse_tree_lines(const std::string& text, const adv_task_check& is_task, ad
       adv_tree_conclusion& c = tree.conclusions.back();
       if (d == "title") {
         if (!c.title.empty()) return fail("a second title");
-        c.title = trim(l.rest);
+        c.title = trim_blanks(l.rest);
         if (c.title.empty()) return fail("an empty title");
       } else if (d == "task") {
         for (const std::string& word : words_of(l.rest)) {
@@ -186,7 +178,7 @@ bool parse_tree_lines(const std::string& text, const adv_task_check& is_task, ad
           c.tasks.push_back(word);
         }
       } else {
-        c.lines.push_back(trim_right(l.rest));
+        c.lines.push_back(trim_trailing_blanks(l.rest));
       }
     } else {
       return fail("unknown directive " + d);
@@ -230,7 +222,8 @@ bool check_tree_limits(const adv_tree& tree, const tree_places& places, std::str
   for (const auto& c : tree.conclusions) {
     auto fail = [&](const std::string& why) { return refuse(error, c.line, why); };
     if (c.title.empty()) return fail("conclusion " + c.name + " has no title");
-    if (c.title.size() + 2 > static_cast<size_t>(kAdvTitleChars)) return fail("the title of " + c.name + " is too long");
+    if (c.title.size() + 2 > static_cast<size_t>(kAdvTitleChars))
+      return fail("the title of " + c.name + " is too long");
     if (c.lines.empty()) return fail("conclusion " + c.name + " has no line");
     if (c.lines.size() + 2 > static_cast<size_t>(kAdvBoxRows))
       return fail("conclusion " + c.name + " has more lines than a 25-line screen shows");
@@ -241,7 +234,8 @@ bool check_tree_limits(const adv_tree& tree, const tree_places& places, std::str
         return fail("a line of " + c.name + " is wider than the screen");
       all += line + "\n";
     }
-    if (c.title.size() + 4 > static_cast<size_t>(kAdvBoxColumns)) return fail("the title of " + c.name + " is too wide");
+    if (c.title.size() + 4 > static_cast<size_t>(kAdvBoxColumns))
+      return fail("the title of " + c.name + " is too wide");
     for (const auto& t : c.tasks)
       if (!has_word(all, t)) return fail("conclusion " + c.name + " names the task " + t + " but its lines do not");
   }
@@ -305,12 +299,12 @@ bool parse_category(const std::string& rest, const adv_help_pages& help, std::ve
   if (categories.size() == qor::kAdvCategories) return fail("more than three categories");
   size_t eq = rest.rfind('=');
   if (eq == std::string::npos) return fail("category NAME = FILE BASE expected");
-  std::string name = trim(rest.substr(0, eq)), file_and_base = trim(rest.substr(eq + 1));
+  std::string name = trim_blanks(rest.substr(0, eq)), file_and_base = trim_blanks(rest.substr(eq + 1));
   size_t space = file_and_base.find(' ');
   if (name.empty() || space == std::string::npos) return fail("category NAME = FILE BASE expected");
   if (name.size() > static_cast<size_t>(kAdvCategoryChars))
     return fail("a category name of more than " + std::to_string(kAdvCategoryChars) + " characters");
-  std::string file = file_and_base.substr(0, space), base_text = trim(file_and_base.substr(space + 1));
+  std::string file = file_and_base.substr(0, space), base_text = trim_blanks(file_and_base.substr(space + 1));
   if (base_text.empty() || base_text.find_first_not_of("0123456789") != std::string::npos)
     return fail("category NAME = FILE BASE expected");
   auto it = help.pages.find(file);
@@ -361,8 +355,8 @@ bool parse_term(const std::string& rest, const std::vector<index_category>& cate
   };
   if (categories.size() != qor::kAdvCategories) return fail("three categories before the first term");
   size_t bar = rest.find('|');
-  std::string term = trim_right(rest.substr(0, bar));
-  if (trim(term).empty()) return fail("an empty term");
+  std::string term = trim_trailing_blanks(rest.substr(0, bar));
+  if (trim_blanks(term).empty()) return fail("an empty term");
   if (term.size() > static_cast<size_t>(qor::kAdvTermChars))
     return fail("a term longer than " + std::to_string(qor::kAdvTermChars) + " characters");
   adv_index_term t{term, {}};
