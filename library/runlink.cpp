@@ -133,13 +133,17 @@ int save_screen_file() {
   std::memcpy(buffer.get(), plat::video(), static_cast<size_t>(bytes));
 
   last_dos_error = 0;
-  int16_t handle = file_create(kScreenFileName);
+  int16_t handle = file_replace_open(kScreenFileName, false);
   if (handle == -1 || last_dos_error != 0) {
     last_dos_error = 0;
     return 1;
   }
   int result = write_far_block(handle, buffer.get(), 0, static_cast<uint16_t>(bytes));
-  file_close(handle);
+  if (result != 0) {
+    file_close(handle);  // the screen of an earlier run stays as it was
+  } else if (file_replace_commit(handle, false) != 0) {
+    result = 1;
+  }
   last_dos_error = 0;
   return result;
 }

@@ -510,6 +510,15 @@ void replace_abandon(Replacement& r) {
   r = Replacement{};
 }
 
+void abandon_unfinished_saves() {
+  for (int i = 0; i < kMaxHandles; ++i) {
+    Replacement& r = g_replacements[i];
+    if (r.fd < 0) continue;
+    if (g_fds[i] == r.fd) g_fds[i] = -1;
+    replace_abandon(r);
+  }
+}
+
 bool replace_with_bytes(const std::string& target, const std::string& bytes) {
   Replacement r;
   if (!replace_start(target, false, r)) return false;
@@ -723,6 +732,13 @@ bool is_directory(const std::string& name) {
   int err = 0;
   std::string path = resolve_name(name, false, err);
   return !path.empty() && err == 0 && is_dir(path);
+}
+
+bool is_symbolic_link(const std::string& name) {
+  int err = 0;
+  std::string path = resolve_name(name, false, err);
+  struct stat st;
+  return !path.empty() && err == 0 && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::string current_directory() {

@@ -99,6 +99,8 @@ bool replace_start(const std::string& target, bool follow, Replacement& r);
 // sync; false (errno set) when it could not, the new file then deleted.
 bool replace_finish(Replacement& r, bool sync);
 void replace_abandon(Replacement& r);
+// At the process's end: the new files of saves never finished are deleted.
+void abandon_unfinished_saves();
 // The whole of bytes as the new content of target (a name the programs
 // chose, unsynced); false when it could not be written.
 bool replace_with_bytes(const std::string& target, const std::string& bytes);

@@ -198,6 +198,8 @@ void forget_directory_names();
 bool file_exists(const std::string& name);
 // True when the DOS name (case-insensitive fall-back applied) is a directory.
 bool is_directory(const std::string& name);
+// True when the DOS name is a symbolic link.
+bool is_symbolic_link(const std::string& name);
 // The process's current directory as an absolute Linux path, or an empty
 // string when it cannot be read.
 std::string current_directory();

@@ -417,7 +417,7 @@ void browse_output_file() {
 }
 
 int show_last_screen() {
-  int16_t handle = file_open(kLastScreenFile);
+  int16_t handle = file_open_read(kLastScreenFile);
   if (handle == -1 || last_dos_error) {
     last_dos_error = 0;
     close_file(handle);

@@ -368,19 +368,23 @@ void execute_program() {
     return;
   }
   last_dos_error = 0;
-  int16_t handle = file_create(path);
+  int16_t handle = file_replace_open(path, false);
   if (handle == -1 || last_dos_error != 0) {
     last_dos_error = 0;
     close_file(handle);
     show_message(msg_cannot_create);
     return;
   }
+  // Closed unfinished, the stream written so far goes.
   if (write_macro(handle) != 0) {
     close_file(handle);
-    delete_file(path);
     return;
   }
-  close_file(handle);
+  if (file_replace_commit(handle, false) != 0) {
+    last_dos_error = 0;
+    show_message(msg_cannot_create);
+    return;
+  }
   // The returning qor_com needs both; without them no run starts.
   const int state = save_state_file(1);
   if (state == 1) show_message(msg_cannot_create);

@@ -336,7 +336,8 @@ int32_t file_size(int16_t handle) {
 }
 
 int open_checked(int16_t& handle, const char* name) {
-  handle = file_open(name);
+  // Only read: a regular file, so a device or a pipe never hangs the read.
+  handle = file_open_read(name);
   if (handle != -1 && last_dos_error == 0) return 0;
   int error = last_dos_error;
   last_dos_error = 0;
@@ -408,12 +409,15 @@ int copy_range(int16_t source, int32_t source_position, int32_t count, int16_t t
 }
 
 int rename_or_copy(const char* old_name, const char* new_name) {
-  file_rename(old_name, new_name);
-  if (last_dos_error == 0) return 0;
+  // A symbolic link the user made is copied, so that it stays a link.
+  if (!plat::is_symbolic_link(trimmed(old_name, kNameField))) {
+    file_rename(old_name, new_name);
+    if (last_dos_error == 0) return 0;
+  }
   last_dos_error = 0;
-  int16_t from = file_open(old_name);
+  int16_t from = file_open_read(old_name);
   int16_t to = -1;
-  if (last_dos_error == 0) to = file_create(new_name);
+  if (last_dos_error == 0) to = file_replace_open(new_name, false);
   if (last_dos_error != 0 || from == -1 || to == -1) {
     last_dos_error = 0;
     close_file(from);
@@ -427,10 +431,18 @@ int rename_or_copy(const char* old_name, const char* new_name) {
   int result = copy_range(from, 0, size, to, 0);
   copy_progress_end();
   close_file(from);
-  close_file(to);
-  // A copy that stopped half way is no copy: the old file is all there is.
-  if (result != 0) delete_file(new_name);
-  return result;
+  // A copy that stopped half way is no copy: closed unfinished, the new
+  // file goes and the old one is all there is.
+  if (result != 0) {
+    close_file(to);
+    return result;
+  }
+  if (file_replace_commit(to, true) != 0) {
+    last_dos_error = 0;
+    show_message(msg_internal_error);
+    return 1;
+  }
+  return 0;
 }
 
 void reset_file_services() { copy_progress_mode_word = 0; }

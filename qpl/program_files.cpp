@@ -10,7 +10,6 @@
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/state.h"
-#include "platform/platform.h"
 #include "qpl/com_messages.h"
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr char kTruncated[] = " Text size limit exceeded.               File truncated.";
 constexpr char kNonameFile[] = "Noname.QPL";
-constexpr char kNewFileSuffix[] = "~new";
 
 // State file layout.
 constexpr int32_t kStateNameAt = 0;
@@ -58,36 +56,26 @@ std::string program_file_bytes() {
   return bytes;
 }
 
-// Writes the text to a new file beside name and puts it in the place of
-// the old one only when all of it was written, so a failed save never
-// destroys the file that was there.  0 written, 1 not (after its message).
-int write_program_file(const char* name) {
+// Writes the text to a new file and puts it in the place of the old one
+// only when all of it was written, so a failed save never destroys the file
+// that was there.  A name the user typed (typed) is saved through a link
+// and flushed to the disk; the ".TMP" copy's name is the program's own.
+// 0 written, 1 not (after its message).
+int write_program_file(const char* name, bool typed) {
   std::string target(name, strnlen(name, kNameField));
-  std::string fresh = target + kNewFileSuffix;
-  // A program file that cannot be opened, or only for reading (read-only),
-  // is not written over.
-  if (target.empty() || (file_exists(target.c_str()) &&
-                         (!file_can_open(target.c_str()) || !plat::file_writable(target)))) {
-    show_message(msg_cannot_create);
-    return 1;
-  }
-  int16_t handle = file_create(fresh.c_str());
+  // A program file that may only be read (read-only) is not written over.
+  int16_t handle = target.empty() ? int16_t{-1} : file_replace_open(target.c_str(), typed);
   if (handle == -1 || last_dos_error) {
     last_dos_error = 0;
-    close_file(handle);
     show_message(msg_cannot_create);
     return 1;
   }
-  int failed = write_text(handle);
-  close_file(handle);
-  if (failed) {
-    delete_file(fresh.c_str());
+  if (write_text(handle) != 0) {
+    close_file(handle);  // the new file goes, the old one stays
     return 1;
   }
-  int error = 0;
-  plat::file_replace(fresh, target, error);
-  if (error) {
-    delete_file(fresh.c_str());
+  if (file_replace_commit(handle, typed) != 0) {
+    last_dos_error = 0;
     clear_text_flags(editor_text_saved);
     show_message(msg_cannot_create);
     return 1;
@@ -266,7 +254,7 @@ void create_program() {
 
 int save_program(int which) {
   const char* name = which == 1 ? program_state.program_name : program_state.tmp_name;
-  if (write_program_file(name) != 0) return 1;
+  if (write_program_file(name, which == 1) != 0) return 1;
   if (which == 1) show_message(msg_saved);
   return 0;
 }
@@ -292,7 +280,7 @@ int save_program_as() {
     }
     break;
   }
-  if (write_program_file(answer) != 0) return 1;
+  if (write_program_file(answer, true) != 0) return 1;
   std::memset(program_state.program_name, 0, kNameField);
   std::memcpy(program_state.program_name, answer, strnlen(answer, kNameField - 1));
   show_message(msg_saved);
@@ -342,7 +330,8 @@ void load_state_file() {
 int save_state_file(int flag) {
   if (!text_present()) return 0;
   if (text_saved()) flag = 0;
-  int16_t handle = file_create(kStateFileName);
+  // Written whole or not at all: a write that fails leaves the old state.
+  int16_t handle = file_replace_open(kStateFileName, false);
   if (handle == -1 || last_dos_error) {
     last_dos_error = 0;
     close_file(handle);
@@ -361,8 +350,15 @@ int save_state_file(int flag) {
   clear_block();
   put_le16(word, static_cast<int16_t>(flag));
   failed = failed || write_file_block(handle, word, kStateFlagAt, 2) != 0;
-  close_file(handle);
-  return failed ? 2 : 0;
+  if (failed) {
+    close_file(handle);
+    return 2;
+  }
+  if (file_replace_commit(handle, false) != 0) {
+    last_dos_error = 0;
+    return 2;
+  }
+  return 0;
 }
 
 void reset_program_files() {

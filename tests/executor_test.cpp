@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -496,6 +498,25 @@ TEST_F(ExecuteTest, ExecuteWritesTheStreamTheStateAndTheCopyAndStartsPlaying) {
   uint8_t b = 0;
   ASSERT_EQ(macro_next_byte(b), 0);
   EXPECT_EQ(b, 27);
+}
+
+// Every file of an Execute has a name the program chose: a link planted at
+// any of them is replaced, and the file it names keeps its bytes.
+TEST_F(ExecuteTest, ALinkPlantedAtTheStreamStateOrCopyIsNeverFollowed) {
+  const std::string victim = home("victim.txt");
+  for (const std::string& planted : {home("QOR.mac"), std::string("QPL.cnf"), std::string("PROG.TMP")}) {
+    SCOPED_TRACE(planted);
+    std::remove(home("QOR.mac").c_str());
+    std::remove("QPL.cnf");
+    std::remove("PROG.TMP");
+    write_file(victim, "my thesis");
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    unit_close(kMacroUnit);
+    execute_program();
+    EXPECT_EQ(read_file(victim), "my thesis");
+    EXPECT_FALSE(std::filesystem::is_symlink(planted));
+    EXPECT_EQ(shared_state.qpl_run_state, 1);
+  }
 }
 
 TEST_F(ExecuteTest, AStreamThatCannotBeCreatedGivesMessage6AndNothingElse) {

@@ -107,7 +107,7 @@ TEST_F(MatrixEditor, ACorrelationMatrixTypedThroughTheMenusIsSavedByteForByte) {
   EXPECT_TRUE(shown_at_a_wait("Correlation matrix:  3*  3"));
   EXPECT_TRUE(shown_at_a_wait("Enter  variable names, means and standard deviations"));
   EXPECT_TRUE(shown_at_a_wait("R (VAR003,VAR002) ="));
-  EXPECT_FALSE(qor_test::file_present("CORR.QOR~new"));
+  EXPECT_FALSE(qor_test::new_file_left("CORR.QOR"));
 
   // No to the standard-mode question: a cross-product matrix.
   EXPECT_EQ(run(typed_correlations("n", "CROSS.QOR", "Cross") + kEsc), 211);
@@ -360,7 +360,7 @@ TEST_F(MatrixEditor, RawMatrixRefusals) {
     int status = run("c" + kDown + " " + "f" + "R.QOR\r" + c.keys + kEsc + kEsc + kEsc);
     EXPECT_TRUE(status == 211 || status == -1) << c.what;
     EXPECT_TRUE(shown_at_a_wait(c.shown)) << c.what;
-    EXPECT_FALSE(qor_test::file_present("R.QOR~new")) << c.what;
+    EXPECT_FALSE(qor_test::new_file_left("R.QOR")) << c.what;
   }
 }
 
@@ -382,7 +382,7 @@ TEST_F(MatrixEditor, AnExistingMatrixFileIsUpdatedAndSaved) {
   EXPECT_TRUE(shown_at_a_wait("Update correlation coefficients"));
   EXPECT_TRUE(shown_at_a_wait("Matrix file name: M.QOR"));
   EXPECT_FALSE(shown_at_a_wait("standard mode"));
-  EXPECT_FALSE(qor_test::file_present("M.QOR~new"));
+  EXPECT_FALSE(qor_test::new_file_left("M.QOR"));
 }
 
 TEST_F(MatrixEditor, UpdateKeepsAKindTwoAndRightAlignedNames) {
@@ -473,7 +473,7 @@ TEST_F(MatrixEditor, AFullDiskDuringASaveLeavesTheOldFile) {
   std::signal(SIGXFSZ, kept_signal);  // the programs later tests start inherit it
   EXPECT_EQ(status, 211);
   EXPECT_EQ(read_file("OLD.QOR"), before);
-  EXPECT_FALSE(qor_test::file_present("OLD.QOR~new"));
+  EXPECT_FALSE(qor_test::new_file_left("OLD.QOR"));
   EXPECT_TRUE(shown_at_a_wait(" Internal write error "));
   EXPECT_FALSE(shown_at_a_wait(" MATRIX saved"));
 }

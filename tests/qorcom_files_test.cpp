@@ -1,8 +1,12 @@
 // qor_com's program files, byte for byte, and its state file "QPL.cnf".
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstring>
 #include <string>
@@ -82,7 +86,40 @@ TEST_F(ProgramFiles, SavedTextIsItsLinesWithCrLfBetweenAndOneEndByte) {
     EXPECT_EQ(load_file("P.QPL"), 0);
     EXPECT_EQ(text_lines(), c.text);
   }
-  EXPECT_FALSE(qor_test::file_present("P.QPL~new"));
+  EXPECT_FALSE(qor_test::new_file_left("P.QPL"));
+}
+
+// The byte that ends a program file's text is never stored, whatever brings
+// it (a typed key in either mode, a replacement): it beeps, and the saved
+// text reads back whole.
+TEST_F(ProgramFiles, AnEndOfTextByteNeverEntersTheTextSoASavedTextLoadsWhole) {
+  const std::string kIns("\0\x52", 2), kF3("\0\x3D", 2), kEsc("\x1b");
+  struct {
+    const char* what;
+    std::string keys;
+    lines text;
+  } cases[] = {
+      {"typed in insert mode", "AB\x1A" "CD" + kEsc, {"ABCDdesc vars all", "stop"}},
+      {"typed in overwrite mode", kIns + "X\x1AY" + kEsc, {"XYsc vars all", "stop"}},
+      {"in a replacement", kF3 + "vars\r" "VA\x1ARS\r" "y" + kEsc, {"desc VARS all", "stop"}},
+      {"in a replacement, then typed on", kF3 + "vars\r" "\x1A" "X\r" "y" "Z" + kEsc, {"desc XZ all", "stop"}},
+  };
+  set_name("P.QPL");
+  tone_factor = 1.0f;
+  for (const auto& c : cases) {
+    set_text({"desc vars all", "stop"});
+    editor_goto(1, 1);
+    long tones = plat::tone_count();
+    script_keys(c.keys);
+    edit_text();
+    EXPECT_GT(plat::tone_count(), tones) << c.what;
+    EXPECT_EQ(text_lines(), c.text) << c.what;
+    script_keys("\r");
+    ASSERT_EQ(save_program(1), 0) << c.what;
+    set_text({"other"});
+    EXPECT_EQ(load_file("P.QPL"), 0) << c.what;
+    EXPECT_EQ(text_lines(), c.text) << c.what;
+  }
 }
 
 TEST_F(ProgramFiles, ReadingRules) {
@@ -273,7 +310,7 @@ TEST_F(ProgramFiles, AFailedSaveLeavesTheFileAndTheTextUnsaved) {
   EXPECT_TRUE(was_shown(" Internal write error."));
   EXPECT_EQ(read_file("P.QPL"), "old contents\x1A");
   EXPECT_FALSE(text_saved());
-  EXPECT_FALSE(qor_test::file_present("P.QPL~new"));
+  EXPECT_FALSE(qor_test::new_file_left("P.QPL"));
 
   // Save As into the unwritable directory keeps the old name.
   script_keys("plain/Q\r\r");
@@ -300,9 +337,84 @@ TEST_F(ProgramFiles, AReadOnlyProgramLoadsButIsNotSavedOver) {
     if (save_program(1) != 1) return 2;
     if (!was_shown(" Cannot create file.")) return 3;
     if (read_file("P.QPL") != "DESC VARS ALL\x1A") return 4;
-    return qor_test::file_present("P.QPL~new") ? 5 : 0;
+    return qor_test::new_file_left("P.QPL") ? 5 : 0;
   });
   EXPECT_EQ(failed, 0);
+}
+
+// A save keeps the file's permission bits, and a symbolic link the user
+// made stays a link: the new text goes to the file it names.
+TEST_F(ProgramFiles, ASaveKeepsTheModeAndAUsersLinkStaysALink) {
+  set_text({"new"});
+  for (mode_t mode : {0600, 0640, 0755}) {
+    SCOPED_TRACE(mode);
+    write_file("P.QPL", "old\x1A");
+    ASSERT_EQ(chmod("P.QPL", mode), 0);
+    set_name("P.QPL");
+    script_keys("\r");
+    EXPECT_EQ(save_program(1), 0);
+    EXPECT_EQ(read_file("P.QPL"), "new\x1A");
+    struct stat st;
+    ASSERT_EQ(stat("P.QPL", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+
+  ASSERT_EQ(mkdir("docs", 0755), 0);
+  write_file("docs/REAL.QPL", "old\x1A");
+  ASSERT_EQ(symlink("docs/REAL.QPL", "LINK.QPL"), 0);
+  set_name("LINK.QPL");
+  script_keys("\r");
+  EXPECT_EQ(save_program(1), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.QPL"));
+  EXPECT_EQ(read_file("docs/REAL.QPL"), "new\x1A");
+  EXPECT_FALSE(qor_test::new_file_left("docs/REAL.QPL"));
+  EXPECT_FALSE(qor_test::new_file_left("LINK.QPL"));
+
+  // Save As onto a link: the old text is kept as the ".BAK" copy and the
+  // link still names the file, which holds the new text.
+  write_file("docs/OTHER.QPL", "other\x1A");
+  ASSERT_EQ(symlink("docs/OTHER.QPL", "TO.QPL"), 0);
+  script_keys("TO.QPL\ry\r");
+  EXPECT_EQ(save_program_as(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("TO.QPL"));
+  EXPECT_EQ(read_file("docs/OTHER.QPL"), "new\x1A");
+  EXPECT_EQ(read_file("TO.BAK"), "other\x1A");
+  EXPECT_FALSE(std::filesystem::is_symlink("TO.BAK"));
+}
+
+// A link planted at a name a save chooses itself is never followed.
+TEST_F(ProgramFiles, ALinkAtTheNewFilesOldNameIsNeverFollowed) {
+  write_file("victim.txt", "my thesis");
+  ASSERT_EQ(symlink("victim.txt", "P.QPL~new"), 0);
+  ASSERT_EQ(symlink("victim.txt", "P.QPL~NEW"), 0);
+  set_name("P.QPL");
+  set_text({"text"});
+  script_keys("\r");
+  EXPECT_EQ(save_program(1), 0);
+  EXPECT_EQ(read_file("P.QPL"), "text\x1A");
+  EXPECT_EQ(read_file("victim.txt"), "my thesis");
+}
+
+// The state file is replaced whole: a write that fails (here a file-size
+// limit, its signal ignored as the programs do) leaves the old one.
+TEST_F(ProgramFiles, TheStateFileSurvivesAFailedWrite) {
+  const std::string old = state_file("OLD.QPL", 7, "OLD.TMP", 0);
+  write_file("QPL.cnf", old);
+  set_name("NEW.QPL");
+  set_text({"DESC VARS ALL"});
+  clear_text_flags(editor_text_saved);
+  int failed = qor_test::in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit zero = {0, 0};
+    if (getrlimit(RLIMIT_FSIZE, &zero) != 0) return 90;
+    zero.rlim_cur = 0;
+    if (setrlimit(RLIMIT_FSIZE, &zero) != 0) return 91;
+    script_keys(std::string(4, '\r'));  // the notice of the full disk
+    return save_state_file(1) == 0 ? 1 : 0;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(read_file("QPL.cnf"), old);
+  EXPECT_FALSE(qor_test::new_file_left("QPL.cnf"));
 }
 
 TEST_F(ProgramFiles, CreateGivesAnEmptyNonameText) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -237,6 +239,19 @@ TEST_F(RunLink, AnErrorBeepReachesTheReportAtTheNextKeyOrMessageWait) {
     set_default_colours(false);
     variant.build = side::module;
   }
+}
+
+// The screen file's name is the program's own: a link planted there is
+// replaced, and the file it names keeps its bytes.
+TEST_F(RunLink, ALinkPlantedAtTheScreenFileIsNeverFollowed) {
+  write_file("victim.txt", "my thesis");
+  ASSERT_EQ(symlink("victim.txt", "~qor.scr"), 0);
+  play(stream_, "abc", 1);
+  beep_times(1);
+  EXPECT_EQ(exit_status_of([] { press_any_key_at(25, 1, true); }), 211);
+  EXPECT_EQ(read_file("victim.txt"), "my thesis");
+  EXPECT_FALSE(std::filesystem::is_symlink("~qor.scr"));
+  EXPECT_EQ(read_file("~qor.scr").size(), 25u * 160);
 }
 
 TEST_F(RunLink, AReportThatCannotBeMadeStopsThePlaybackAndLeavesTheModuleRunning) {

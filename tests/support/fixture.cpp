@@ -68,6 +68,16 @@ void write_file(const std::string& path, const std::string& bytes) {
 
 bool file_present(const std::string& path) { return std::filesystem::exists(path); }
 
+bool new_file_left(const std::string& path) {
+  std::filesystem::path p(path);
+  std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  const std::string stem = p.filename().string() + "~";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().filename().string().rfind(stem, 0) == 0) return true;
+  return false;
+}
+
 void push_keys(const std::string& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     auto c = static_cast<uint8_t>(bytes[i]);

@@ -32,6 +32,8 @@ class temp_dir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_present(const std::string& path);
+// True when a new file of a save of path ("name~" and more) is left beside it.
+bool new_file_left(const std::string& path);
 
 // Keys in the key-byte language of the keyboard macros.
 void push_keys(const std::string& bytes);
