@@ -127,7 +127,7 @@ TEST(AdvisorOnAResizedTerminal, TheLongModeFollowsTheTerminalsRowsAtTheSwitch) {
     ASSERT_TRUE(t.keys({"F3"}));
     ASSERT_TRUE(t.wait_for("═ INDEX ═")) << t.last_screen();
     std::string screen = t.last_screen();
-    EXPECT_EQ(screen.find("Please make"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("needed (now"), std::string::npos) << screen;
     EXPECT_NE(line_of(screen, c.shown).find("F9-Help"), std::string::npos) << screen;
     EXPECT_EQ(line_of(screen, c.shown + 1).find("F9-Help"), std::string::npos) << screen;
   }
