@@ -86,6 +86,7 @@ struct read_ahead_block {
   int32_t length = 0;  // bytes held from start
   uint32_t changes = 0;
   int32_t next = -1;  // the unit's position after the last case taken
+  int16_t error = 0;  // the error code of the read that filled it
   uint8_t bytes[kReadAheadBytes];
 };
 read_ahead_block g_ahead;
@@ -100,12 +101,14 @@ void copy_record(uint8_t* to, const uint8_t* from, int count) { std::memmove(to,
 // The bytes of the file at [position, position + need) that can be had: a
 // pointer to them and how many there are (fewer than need only where the
 // file ends or a read fails there; the next call reads again).  An error
-// left by an earlier call stays as it was.
-const uint8_t* bytes_at(int unit, int32_t position, int need, int& have) {
+// left by an earlier call stays as it was.  forward: the reader skips
+// bytes, and any position from next on serves.
+const uint8_t* bytes_at(int unit, int32_t position, int need, int& have, bool forward = false) {
   read_ahead_block& a = g_ahead;
   const int16_t handle = unit_table.handle[unit];
   const bool usable = a.handle == handle && handle != -1 && a.changes == plat::file_change_count() &&
-                      a.next == position && position >= a.start && position - a.start <= a.length;
+                      (forward ? position >= a.next : a.next == position) && position >= a.start &&
+                      position - a.start <= a.length;
   if (usable) {
     have = a.length - (position - a.start);
     if (have >= need) {
@@ -121,6 +124,7 @@ const uint8_t* bytes_at(int unit, int32_t position, int need, int& have) {
   a.length = done < 0 ? 0 : done;
   a.changes = plat::file_change_count();
   a.next = position;
+  a.error = last_dos_error;
   last_dos_error = earlier;
   have = a.length < need ? a.length : need;
   return a.bytes;
@@ -348,6 +352,31 @@ int16_t read_case(int32_t case_number, uint8_t* buffer) {
     }
   }
   return read_record(unit, case_number, buffer, n, w);
+}
+
+int read_value_ahead(int32_t position) {
+  if (check_interrupt()) return 1;
+  const int unit = shared_state.data_unit;
+  const int w = value_width();
+  uint8_t* scratch = data_file_layout.value_scratch;
+  if (bad_unit(unit)) {  // no file: the read fails as a read on no handle does
+    file_read_at(-1, position, scratch, w);
+    post_read_error();
+    return 1;
+  }
+  int have = 0;
+  const uint8_t* bytes = bytes_at(unit, position, w, have, true);
+  if (have < w || last_dos_error) {
+    // The block was read from this very value on: its failure is the
+    // value's own, and leaves its error code as a read of the value would.
+    if (have < w && g_ahead.error) last_dos_error = g_ahead.error;
+    drop_read_ahead();
+    post_read_error();
+    return 1;
+  }
+  std::memcpy(scratch, bytes, static_cast<size_t>(w));
+  g_ahead.next = position + w;
+  return 0;
 }
 
 void rewind_to_first_case() {

@@ -78,6 +78,13 @@ int16_t eval_selection(const uint8_t* base);
 // A comparison by one relation code, with the rules for unordered values:
 // equal, less and less-or-equal true, the others false.
 bool compare_by_code(double a, double b, int16_t relation);
+// The value of w bytes at position in the data unit's file into the
+// layout's value scratch field, for a walk that only goes forward through
+// the file (one variable of every case): through the read-ahead block, so
+// that a value costs a copy and the file a read per block.  0, or 1 after
+// the user's stop or a short or failed read (with the library's read-error
+// message), as a checked read of the value alone reports them.
+int read_value_ahead(int32_t position);
 // The data unit back at its first case.
 void rewind_to_first_case();
 

@@ -1,5 +1,6 @@
 #include "matrix/value_review.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -208,6 +209,167 @@ uint8_t show_value_list(list_view v, int32_t long_base) {
 
 enum class collected { ok, nothing, failed };
 
+// A key that orders values as value_before does and is equal exactly where
+// values_equal is: ordered reals by size (-0 as 0), then the unordered ones
+// by their patterns read as int32, largest first.
+uint64_t order_key(uint32_t bits) {
+  if (bits == 0x80000000u) bits = 0;
+  const bool special = (bits & 0x7FFFFFFFu) > 0x7F800000u;
+  const uint64_t ordered = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+  const uint64_t unordered_key = (uint64_t{1} << 32) | (0x7FFFFFFFu - bits);
+  return special ? unordered_key : ordered;
+}
+
+// The places of N keys among values 1..count (in order): for each, the
+// first value not below it, count + 1 when there is none.  The searches
+// halve without a branch on the outcome, which is as good as random, and go
+// side by side, so that their loads overlap.
+template <int N>
+void places_of(const uint8_t* base, int32_t count, const uint64_t (&keys)[N], int32_t (&at)[N]) {
+  for (int32_t& a : at) a = 1;
+  if (count <= 0) return;
+  for (int32_t n = count; n > 1;) {
+    const int32_t half = n / 2;
+    for (int m = 0; m < N; ++m) at[m] = order_key(value_at(base, at[m] + half - 1)) < keys[m] ? at[m] + half : at[m];
+    n -= half;
+  }
+  for (int m = 0; m < N; ++m) at[m] += order_key(value_at(base, at[m])) < keys[m] ? 1 : 0;
+}
+
+bool holds_at(const uint8_t* base, int32_t count, int32_t at, uint64_t key) {
+  return at <= count && order_key(value_at(base, at)) == key;
+}
+
+bool holds(const uint8_t* base, int32_t count, uint64_t key) {
+  const uint64_t keys[1] = {key};
+  int32_t at[1];
+  places_of(base, count, keys, at);
+  return holds_at(base, count, at[0], key);
+}
+
+// The zeros among values 1..count, of which 1..kept are distinct and in
+// order: whether 0 and -0 both come up, and else the pattern of the one
+// that does.
+struct zeros_seen {
+  bool both;
+  uint32_t bits;
+};
+zeros_seen zeros_among(const uint8_t* base, int32_t kept, int32_t count) {
+  bool plus = false, minus = false;
+  const uint64_t zero[1] = {order_key(0)};
+  int32_t at[1];
+  places_of(base, kept, zero, at);
+  if (holds_at(base, kept, at[0], zero[0])) (value_at(base, at[0]) == 0 ? plus : minus) = true;
+  for (int32_t i = kept + 1; i <= count; ++i) {
+    const uint32_t v = value_at(base, i);
+    plus |= v == 0;
+    minus |= v == 0x80000000u;
+  }
+  return {plus && minus, minus ? 0x80000000u : 0u};
+}
+
+// The value of a key; zero: the pattern that 0 has among the values.
+uint32_t value_of_key(uint64_t key, uint32_t zero) {
+  const auto low = static_cast<uint32_t>(key);
+  if (key >> 32) return 0x7FFFFFFFu - low;
+  if (low == 0x80000000u) return zero;
+  return (low & 0x80000000u) ? low & 0x7FFFFFFFu : ~low;
+}
+
+// Drops the values among kept + 1 .. count that values 1..kept hold; the
+// others go to the end of the area.  The first of them, where they start.
+constexpr int kSideBySide = 4;  // searches at once
+
+int32_t drop_held_values(uint8_t* base, int32_t kept, int32_t count) {
+  int32_t fresh_from = count + 1;
+  int32_t i = count;
+  for (; i - kSideBySide >= kept; i -= kSideBySide) {
+    uint32_t v[kSideBySide];
+    uint64_t keys[kSideBySide];
+    int32_t at[kSideBySide];
+    for (int m = 0; m < kSideBySide; ++m) {
+      v[m] = value_at(base, i - m);
+      keys[m] = order_key(v[m]);
+    }
+    places_of(base, kept, keys, at);
+    for (int m = 0; m < kSideBySide; ++m)
+      if (!holds_at(base, kept, at[m], keys[m])) set_value_at(base, --fresh_from, v[m]);
+  }
+  for (; i > kept; --i) {
+    const uint32_t v = value_at(base, i);
+    if (!holds(base, kept, order_key(v))) set_value_at(base, --fresh_from, v);
+  }
+  return fresh_from;
+}
+
+// Drops the keys among keys[0 .. count) that values 1..kept hold, closing
+// the gaps; how many are left.
+int32_t drop_held_keys(const uint8_t* base, int32_t kept, uint64_t* keys, int32_t count) {
+  int32_t left = 0, j = 0;
+  for (; j + kSideBySide <= count; j += kSideBySide) {
+    uint64_t some[kSideBySide];
+    int32_t at[kSideBySide];
+    for (int m = 0; m < kSideBySide; ++m) some[m] = keys[j + m];
+    places_of(base, kept, some, at);
+    for (int m = 0; m < kSideBySide; ++m)
+      if (!holds_at(base, kept, at[m], some[m])) keys[left++] = some[m];
+  }
+  for (; j < count; ++j)
+    if (!holds(base, kept, keys[j])) keys[left++] = keys[j];
+  return left;
+}
+
+// New values are sorted this many at a time, beside the work area.
+constexpr int32_t kFreshChunk = 1024;
+
+// Folds the values read since the last compaction (kept + 1 .. count, in
+// the order of the cases) into the distinct values kept before them (1 ..
+// kept, in order): the distinct values of all, in order, from 1 on; their
+// number.  The work is in the values read, and in the kept ones only where
+// new values go among them.
+int32_t compact_values(uint8_t* base, int32_t kept, int32_t count) {
+  const zeros_seen zeros = zeros_among(base, kept, count);
+  if (zeros.both) {
+    // Which of 0 and -0 stands for both is the sort's own outcome over the
+    // whole area as it lies.
+    sort_values(count, base);
+    drop_duplicate_values(count, base);
+    return count / 4;
+  }
+  // Apart from 0 and -0, values that compare equal are the same pattern:
+  // the order of the distinct values is the only one there is, and a value
+  // is told by its key.
+  int32_t fresh_from = drop_held_values(base, kept, count);
+  // A chunk at a time: sorted, its duplicates and the values kept meanwhile
+  // dropped, merged into the kept values from their end.  The kept values
+  // never reach the chunks still waiting: there are no more of them than
+  // the slots below those.
+  uint64_t chunk[kFreshChunk];
+  bool first_chunk = true;
+  while (fresh_from <= count) {
+    int32_t c = count - fresh_from + 1;
+    if (c > kFreshChunk) c = kFreshChunk;
+    for (int32_t j = 0; j < c; ++j) chunk[j] = order_key(value_at(base, fresh_from + j));
+    fresh_from += c;
+    std::sort(chunk, chunk + c);
+    int32_t taken = static_cast<int32_t>(std::unique(chunk, chunk + c) - chunk);
+    // The first chunk holds none of the kept values; a later one may hold
+    // what an earlier one brought.
+    if (!first_chunk) taken = drop_held_keys(base, kept, chunk, taken);
+    first_chunk = false;
+    const int32_t added = taken;
+    int32_t from = kept;
+    for (int32_t to = kept + taken; taken > 0; --to) {
+      if (from > 0 && order_key(value_at(base, from)) > chunk[taken - 1])
+        set_value_at(base, to, value_at(base, from--));
+      else
+        set_value_at(base, to, value_of_key(chunk[--taken], zeros.bits));
+    }
+    kept += added;
+  }
+  return kept;
+}
+
 // Fills the work area with the variable's values, compacting it whenever it
 // fills, until the cases end or compaction no longer frees room.  count:
 // the distinct values kept.
@@ -218,7 +380,6 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
   const int w = value_width();
   const int32_t capacity = area_size / 4;
   uint8_t* base = area - 4;
-  int16_t handle = data_handle();
   int64_t position = int64_t{data_file_layout.first_case} + data_file_layout.label_bytes + int64_t{variable - 1} * w;
   const int64_t record = int64_t{n} * w + data_file_layout.label_bytes;
   const bool selection = selection_active != 0;
@@ -226,6 +387,7 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
   progress_open_window(cases);
   if (selection) rewind_to_first_case();
   count = 0;
+  int32_t kept = 0;  // the distinct values at the front, in order
   int32_t k = 1;
   for (;;) {
     while (k <= cases && count < capacity) {
@@ -240,8 +402,7 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
         }
         get_value(data_file_layout.value_scratch, case_buffer + kCaseBufferFront, variable);
       } else {
-        if (position > INT32_MAX - 8 ||
-            read_block_checked(handle, static_cast<int32_t>(position), data_file_layout.value_scratch, w)) {
+        if (position > INT32_MAX - 8 || read_value_ahead(static_cast<int32_t>(position))) {
           progress_finish();
           return collected::failed;
         }
@@ -259,9 +420,8 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
       progress_finish();
       return collected::nothing;
     }
-    sort_values(count, base);
-    drop_duplicate_values(count, base);
-    count /= 4;
+    count = compact_values(base, kept, count);
+    kept = count;
     const bool more = k <= cases;
     if (more && (capacity - count) * 4 > kReviewSlackBytes) continue;
     if (selection) rewind_to_first_case();

@@ -782,25 +782,6 @@ bool same_file(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-void file_replace(const std::string& from, const std::string& to, int& error) {
-  int err = 0;
-  std::string a = resolve_name(from, false, err);
-  if (a.empty() || err) {
-    error = err ? err : kFileNotFound;
-    return;
-  }
-  std::string b = resolve_name(to, true, err);
-  if (b.empty()) {
-    error = err;
-    return;
-  }
-  if (is_dir(b)) {
-    error = kAccessDenied;
-    return;
-  }
-  if (::rename(a.c_str(), b.c_str()) != 0) error = map_errno(errno, b);
-}
-
 void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
 void inject_io_errors(int count) { g_injected_io_errors = count; }
 void delay_writes(int microseconds) { g_write_delay_us = microseconds; }

@@ -219,10 +219,6 @@ bool file_writable(const std::string& name);
 // True when both DOS names open the same file (the same device and inode),
 // whatever their spelling; false when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
-// Renames from over to, replacing a file of that name (the last step of a
-// safe save: the new file is complete before the old one goes).
-void file_replace(const std::string& from, const std::string& to, int& error);
-
 // Saving a whole file.  The new content goes to a new file created
 // exclusively beside the target, under a name of this process's own (never
 // through a link), with the old file's permission bits and group; it takes

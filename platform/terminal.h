@@ -60,10 +60,12 @@ bool input_refused(bool request_shown, int cols, int rows, int need_rows);
 // The bytes that hand the terminal back, written by the signal handlers
 // (async-signal-safe: a prepared buffer and tcsetattr only).
 void restore_from_signal();
-// A stop (SIGTSTP) hands the terminal back as close() does but keeps our
-// state; the continue (SIGCONT) takes it again and asks for a full repaint
-// at the next present.  Async-signal-safe; both leave a terminal that a
-// child program has alone.
+// A stop (SIGTSTP, SIGTTIN, SIGTTOU) hands the terminal back as close()
+// does but keeps our state; the continue (SIGCONT) takes it again and asks
+// for a full repaint at the next present.  Async-signal-safe; both leave a
+// terminal that a child program has alone, and the stop and the restore
+// leave it alone while the program is not in the foreground.
+// The terminal's suspend key (Ctrl-Z) read in raw mode sends the stop.
 void stop_from_signal();
 void continue_from_signal();
 

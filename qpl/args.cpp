@@ -21,8 +21,7 @@ int no_dictionary_open(const char*) { return 0; }
 int no_dictionary_number_check(int) { return 0; }
 int no_dictionary_count() { return -1; }
 // Without a load, check Alpha counts as off.
-constexpr int kAlphaOffAtLoad = 53;
-int no_dictionary_alpha(int, const char*, double&) { return kAlphaOffAtLoad; }
+int no_dictionary_alpha(int, const char*, double&) { return msg_unexpected_alpha_value; }
 }  // namespace
 
 dictionary_hooks_record dictionary_hooks = {no_dictionary_reset, no_dictionary_reset, no_dictionary_open,
@@ -38,22 +37,7 @@ void reset_dictionary_hooks() {
 
 namespace {
 
-constexpr int kDash = '-';
-constexpr int kSlash = '/';
-constexpr int kEquals = '=';
-constexpr int kComma = ',';
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
-constexpr int kStar = '*';
-
 constexpr int kAlphaValueMaxLength = 8;
-
-bool at(int code) { return tokens.token_code == code; }
-bool at_variable() { return at(tok_name) || at(tok_number); }
-
-void step_over(int code, int& r) {
-  if (r == 0 && at(code)) r = next_token();
-}
 
 bool is_whole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
@@ -87,9 +71,8 @@ int item_next(const int16_t* items, int count, int i) { return items[i] < 0 || i
 // ---------------------------------------------------------------- readers
 
 int skip_optional_equals() {
-  int r = next_token();
-  step_over(kEquals, r);
-  return r;
+  if (int r = next_token()) return r;
+  return step_over(kEquals);
 }
 
 int parse_variable_number() {
@@ -192,15 +175,23 @@ int parse_list(list_descriptor& list) {
   return msg_invalid_variable_list;
 }
 
+int parse_list_value(list_descriptor& list) {
+  tokens.expect_variable = 1;
+  if (int r = skip_optional_equals()) {
+    tokens.expect_variable = 0;
+    return r;
+  }
+  return parse_list(list);
+}
+
 int parse_variable_list(task_record& task, int kind) {
   if (kind == -1) return msg_invalid_use_of_variables;
   if (task.lists[0].kind != list_none) return msg_duplicated_variables;
-  int r = 0;
-  step_over(kSlash, r);
-  if (r) return r;
+  if (int r = step_over(kSlash)) return r;
   if (!at(kw_variables)) return msg_var_expected;
   tokens.expect_variable = 1;
-  if ((r = skip_optional_equals())) return r;
+  int r = skip_optional_equals();
+  if (r) return r;
   if ((r = parse_list(task.lists[0]))) return r;
   if (kind == 2 && !at(kw_by)) return msg_by_expected;
   const bool second = ((kind == 1 || kind == 2) && at(kw_by)) || (kind == 3 && (at(kw_by) || at(kw_and)));
@@ -222,10 +213,10 @@ int parse_number_pair(bool integer_kind, double& first, double& second) {
   if (int r = next_token()) return r;
   double a = 0, b = 0;
   if (int r = signed_number_here(integer_kind, a)) return r;
-  int r = next_token();
-  step_over(kComma, r);
+  if (int r = next_token()) return r;
+  if (int r = step_over(kComma)) return r;
+  int r = signed_number_here(integer_kind, b);
   if (r) return r;
-  if ((r = signed_number_here(integer_kind, b))) return r;
   if ((r = next_token())) return r;
   if (!at(kClose)) return msg_close_paren_expected;
   first = a;
@@ -260,11 +251,10 @@ int parse_real(double& out) {
 }
 
 int parse_var_variable(int16_t& out) {
-  int r = 0;
-  step_over(kSlash, r);
-  if (r) return r;
+  if (int r = step_over(kSlash)) return r;
   if (!at(kw_variables)) return msg_var_expected;
   tokens.expect_variable = 1;
+  int r = 0;
   if ((r = skip_optional_equals()) || (r = parse_variable_number())) {
     tokens.expect_variable = 0;
     return r;
@@ -337,9 +327,7 @@ int parse_code_list(group_entry& entry, int minimum, int maximum, int flags) {
       for (int c = last + 1; c <= end; ++c) block[n++] = static_cast<int16_t>(c);
       if (int r = next_token()) return fail(r);
     }
-    int r = 0;
-    step_over(kComma, r);
-    if (r) return fail(r);
+    if (int r = step_over(kComma)) return fail(r);
   }
   if (n < minimum) return fail(msg_not_enough_codes);
   release_task_block(entry.codes);
@@ -373,10 +361,10 @@ int parse_variable_two_codes(group_entry& entry) {
   };
   if (int r = parse_code_value(entry.variable)) return fail(r);
   block[0] = as_int16(tokens.number_value);
-  int r = next_token();
-  step_over(kComma, r);
+  if (int r = next_token()) return fail(r);
+  if (int r = step_over(kComma)) return fail(r);
+  int r = parse_code_value(entry.variable);
   if (r) return fail(r);
-  if ((r = parse_code_value(entry.variable))) return fail(r);
   block[1] = as_int16(tokens.number_value);
   if ((r = next_token())) return fail(r);
   if (!at(kClose)) return fail(msg_close_paren_expected);
@@ -402,9 +390,8 @@ int parse_real_list(void*& block, int n) {
     double v = 0;
     if (int r = signed_number_here(false, v)) return fail(r);
     values[count++] = v;
-    int r = next_token();
-    step_over(kComma, r);
-    if (r) return fail(r);
+    if (int r = next_token()) return fail(r);
+    if (int r = step_over(kComma)) return fail(r);
   }
   if (count == 1)
     for (int i = 1; i < n; ++i) values[i] = values[0];

@@ -15,40 +15,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "qpl/tasks.h"
+#include "qpl/tokens.h"
 #include "qpl/verify_api.h"
+#include "qpl/verify_messages.h"
 
 namespace qor {
 
-// ---------------------------------------------------------------- messages used
-enum args_message : int {
-  msg_memory_overflow = 1,
-  msg_invalid_variable_number = 27,
-  msg_duplicated_variables = 29,
-  msg_invalid_variable_list = 30,
-  msg_overlapping_lists = 34,
-  msg_invalid_interval = 35,
-  msg_unexpected_name = 41,
-  msg_unknown_variable = 42,
-  msg_variable_name_too_long = 43,
-  msg_open_paren_expected = 45,
-  msg_variable_expected = 46,
-  msg_not_enough_codes = 47,
-  msg_close_paren_expected = 49,
-  msg_grouping_code_expected = 50,
-  msg_unknown_alpha_value = 51,
-  msg_invalid_use_of_variables = 56,
-  msg_var_expected = 58,
-  msg_integer_expected = 62,
-  msg_by_expected = 66,
-  msg_cannot_specify_all_codes = 67,
-  msg_number_expected = 73,
-  msg_too_many_codes = 84,
-  msg_invalid_number_of_values = 95,
-  msg_too_many_variables = 127,
-  msg_all_not_allowed = 131,
-};
+// ---------------------------------------------------------------- the current token
+// The delimiters that the readers look for: a delimiter's token code is the
+// character's own.
+constexpr int kSlash = '/';
+constexpr int kEquals = '=';
+constexpr int kComma = ',';
+constexpr int kDash = '-';
+constexpr int kStar = '*';
+constexpr int kOpen = '(';
+constexpr int kClose = ')';
+constexpr int kSemicolon = ';';
+
+inline bool at(int code) { return tokens.token_code == code; }
+// One of the codes; a 0 among them (an unused place, a terminator) matches
+// nothing.
+inline bool at_one_of(std::span<const int16_t> codes) {
+  for (int16_t code : codes)
+    if (code != 0 && at(code)) return true;
+  return false;
+}
+// A name or a number: what can stand for a variable.
+inline bool at_variable() { return at(tok_name) || at(tok_number); }
+// The current token stepped over when it is `code` (an optional delimiter):
+// 0, or the message of reading the token after it.
+inline int step_over(int code) { return at(code) ? next_token() : 0; }
 
 constexpr int kCodeLimit = 32766;  // codes and integer arguments: whole numbers up to this
 
@@ -63,6 +63,9 @@ int parse_variable_list(task_record& task, int kind);
 int parse_variable_list_no_all(task_record& task, int kind);
 // Items, ALL or "*" at the current token.
 int parse_list(list_descriptor& list);
+// [=] list, read while a variable is expected.  The expect-variable flag is
+// left as parse_list leaves it: still set after a refused list (30).
+int parse_list_value(list_descriptor& list);
 // The items of a list (variables and ranges) from the current token.
 int read_list_items(int16_t*& items, int16_t& count);
 // The item at position `count` (a range a, b, or one variable as -v) against

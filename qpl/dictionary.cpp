@@ -69,22 +69,22 @@ void free_blocks(dictionary_blocks& b) {
 // header is checked: 0, 1 or 40.
 int load_sections(int16_t handle, int64_t file_bytes, const raw_file_sections& s, uint8_t* info,
                   dictionary_blocks& b) {
-  if (s.start[1] + kDictInfoBytes > file_bytes) return dict_not_qor_file;
+  if (s.start[1] + kDictInfoBytes > file_bytes) return msg_non_qor_file;
   if (read_file_block(handle, info, static_cast<int32_t>(s.start[1]), kDictInfoBytes) != 0)
-    return dict_not_qor_file;
+    return msg_non_qor_file;
   const int32_t n = s.variables;
   if (far_alloc(b.names, kDictNameChars * n) != 0 || far_alloc(b.label_offsets, 4 * n) != 0 ||
       far_alloc(b.label_counts, 2 * n) != 0)
-    return dict_memory_overflow;
+    return msg_memory_overflow;
   clear_block(b.names, kDictNameChars * n);
   clear_block(b.label_counts, 2 * n);
   clear_block(b.label_offsets, 4 * n);
   if (read_section(handle, b.names, s.start[kDictNamesSection], smaller(s.size[kDictNamesSection], kDictNameChars * n)))
-    return dict_not_qor_file;
+    return msg_non_qor_file;
   if (s.count < kLabelSections) return 0;
   if (read_section(handle, b.label_counts, s.start[kCountsSection], smaller(s.size[kCountsSection], 2 * n)) ||
       read_section(handle, b.label_offsets, s.start[kOffsetsSection], smaller(s.size[kOffsetsSection], 4 * n)))
-    return dict_not_qor_file;
+    return msg_non_qor_file;
   return 0;
 }
 
@@ -98,18 +98,18 @@ int fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 int decode_raw_header(uint8_t* header40, int64_t file_bytes, raw_file_sections& out) {
   out = raw_file_sections{};
-  if (file_bytes < kDictHeaderBytes) return dict_not_qor_file;
+  if (file_bytes < kDictHeaderBytes) return msg_non_qor_file;
   if (std::memcmp(header40, kDataFileMagic, 4) != 0 || get_le32(header40 + kTypeAt) != kRawDataType)
-    return dict_not_qor_file;
+    return msg_non_qor_file;
   const int32_t count = get_le32(header40 + kSectionCountAt);
-  if (count < 1 || count > kDictSections || get_le16(header40 + kVariablesAt) < 0) return dict_not_qor_file;
+  if (count < 1 || count > kDictSections || get_le16(header40 + kVariablesAt) < 0) return msg_non_qor_file;
   // Past the size table the 40 bytes are section 1, not sizes.
   std::memset(header40 + kDictFixedHeaderBytes + 2 * count, 0,
               static_cast<std::size_t>(2 * (kDictSections - count)));
   lay_out_sections(header40, out);
   if (out.start[kDictSections + 1] > file_bytes) {
     out = raw_file_sections{};
-    return dict_not_qor_file;
+    return msg_non_qor_file;
   }
   return 0;
 }
@@ -139,12 +139,12 @@ int open_dictionary(const char* name) {
   const int16_t options = program_state.verifier_options;
   if ((options & kDictFiles) == 0) return 0;
   close_handle(data_dictionary.file_handle);
-  int16_t handle = file_open(name);
+  int16_t handle = file_open_read(name);
   if (handle == -1 || last_dos_error != 0) {
     const int16_t error = last_dos_error;
     last_dos_error = 0;
     close_file(handle);
-    return error == kTooManyOpenFiles ? dict_cannot_open : dict_file_missing;
+    return error == kTooManyOpenFiles ? msg_cannot_open_file : msg_file_does_not_exist;
   }
   // Everything is read into new blocks, so that a file refused half way
   // leaves the dictionary in place as it was.
@@ -153,7 +153,7 @@ int open_dictionary(const char* name) {
   dictionary_blocks blocks;
   raw_file_sections sections;
   const int64_t file_bytes = file_size(handle);
-  int result = dict_not_qor_file;
+  int result = msg_non_qor_file;
   if (file_bytes >= kDictHeaderBytes && read_file_block(handle, header, 0, kDictHeaderBytes) == 0 &&
       decode_raw_header(header, file_bytes, sections) == 0)
     result = load_sections(handle, file_bytes, sections, info, blocks);
@@ -175,7 +175,7 @@ int open_dictionary(const char* name) {
 
 int match_variable_name(const char* stored, const char* typed) {
   const std::size_t length = strnlen(typed, kDictNameChars + 1);
-  if (length > static_cast<std::size_t>(kDictNameChars)) return dict_name_too_long;
+  if (length > static_cast<std::size_t>(kDictNameChars)) return msg_variable_name_too_long;
   char field[kDictNameChars];
   std::memset(field, ' ', sizeof field);
   std::memcpy(field + kDictNameChars - length, typed, length);
@@ -183,10 +183,10 @@ int match_variable_name(const char* stored, const char* typed) {
 }
 
 int find_variable(const char* name, int16_t& number) {
-  if ((data_dictionary.state & kDictVars) == 0) return dict_unexpected_name;
-  if (strnlen(name, kDictNameChars + 1) > static_cast<std::size_t>(kDictNameChars)) return dict_name_too_long;
+  if ((data_dictionary.state & kDictVars) == 0) return msg_unexpected_name;
+  if (strnlen(name, kDictNameChars + 1) > static_cast<std::size_t>(kDictNameChars)) return msg_variable_name_too_long;
   const auto* names = reinterpret_cast<const char*>(far_bytes(data_dictionary.names));
-  if (names == nullptr) return dict_unknown_name;
+  if (names == nullptr) return msg_unknown_variable;
   const int16_t n = loaded_variables();
   for (int16_t i = 0; i < n; ++i) {
     if (match_variable_name(names + static_cast<std::ptrdiff_t>(i) * kDictNameChars, name) == 1) {
@@ -194,7 +194,7 @@ int find_variable(const char* name, int16_t& number) {
       return 0;
     }
   }
-  return dict_unknown_name;
+  return msg_unknown_variable;
 }
 
 int variable_number_valid(int number) { return data_dictionary.state != 0 && number > loaded_variables() ? 1 : 0; }
@@ -211,7 +211,7 @@ int compare_alpha_value(const uint8_t* a, const uint8_t* b) {
 }
 
 int find_alpha_value(int variable, const char* text, double& code) {
-  if ((data_dictionary.state & kDictAlpha) == 0) return dict_alpha_off;
+  if ((data_dictionary.state & kDictAlpha) == 0) return msg_unexpected_alpha_value;
   raw_file_sections s;
   lay_out_sections(data_dictionary.header, s);
   const uint8_t* counts = far_bytes(data_dictionary.label_counts);

@@ -14,20 +14,10 @@
 #include <cstdint>
 
 #include "qpl/file_services.h"
+#include "qpl/verify_messages.h"
 
 namespace qor {
 
-// The verifier's messages that the dictionary answers.
-enum dictionary_message : int {
-  dict_memory_overflow = 1,   // " Memory overflow."
-  dict_file_missing = 39,     // " Declared file does not exist."
-  dict_not_qor_file = 40,     // " Non QOR file specified."
-  dict_unexpected_name = 41,  // " Unexpected name in variable list. "
-  dict_unknown_name = 42,     // " Unknown name."
-  dict_name_too_long = 43,    // " Variable name too long."
-  dict_alpha_off = 53,        // check Alpha was off when the file was loaded
-  dict_cannot_open = 130,     // " Unable to open file."
-};
 // find_alpha_value: the value is not among the variable's labels, or they
 // could not be read.
 constexpr int kAlphaNotFound = 1;

@@ -14,15 +14,17 @@
 // characters that the open data dictionary knows stays a name even when it is
 // also a keyword.
 //
-// Every routine returns 0 or the number of a verifier message (below).  After
-// an error the token line and column are at the start of the token being
-// read, or at the token before it when the error came while blanks or a
-// comment were being skipped.
+// Every routine returns 0 or the number of a verifier message
+// (verify_messages.h).  After an error the token line and column are at the
+// start of the token being read, or at the token before it when the error
+// came while blanks or a comment were being skipped.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "qpl/verify_messages.h"
 
 namespace qor {
 
@@ -44,15 +46,6 @@ constexpr uint8_t kCharEndOfLine = 2;
 
 constexpr int kNameMaxLength = 21;   // characters of a name
 constexpr int kTextMaxLength = 161;  // characters of a quoted text
-
-// The verifier's messages that the tokeniser returns.
-enum tokeniser_message : int {
-  msg_unexpected_end_of_file = 3,  // " Unexpected end of file." (a NUL byte was read)
-  msg_invalid_number = 4,          // " Invalid number." (integer part above 1e200)
-  msg_identifier_too_long = 5,     // " Identifier too long." (a name of 22 characters)
-  msg_text_too_long = 6,           // " Text too long." (162 characters, or cut by a line end)
-  msg_comment_not_closed = 142,    // " Comment not closed."
-};
 
 struct editor_line;
 

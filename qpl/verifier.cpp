@@ -167,12 +167,6 @@ verify_outcome last_verify;
 
 namespace {
 
-constexpr int kSemicolon = ';';
-constexpr int kSlash = '/';
-constexpr int kEquals = '=';
-
-bool at(int code) { return tokens.token_code == code; }
-
 // A keyword and the value it stands for in an option.
 struct keyword_value {
   int16_t keyword;
@@ -374,7 +368,7 @@ int parse_weight_option() {
   task_record& task = current_task();
   if (task.weight_kind != weight_none) return msg_duplicated_weight;
   if (int r = skip_optional_equals()) return r;
-  if (at(tok_number) || at(tok_name)) {
+  if (at_variable()) {
     if (int r = parse_variable_number()) return r;
     task.weight_kind = weight_variable;
     task.weight_variable = static_cast<int16_t>(tokens.number_value);

@@ -334,6 +334,32 @@ TEST_F(ArgsTest, RealListsTakeOneValueForAllOrExactlyN) {
   }
 }
 
+// A list after an "=", read while a variable is expected: the flag is left
+// as the list reader leaves it, still set only after a refused list, which
+// the grammar's list option then clears.
+TEST_F(ArgsTest, ListValueLeavesTheExpectFlagAsTheListReaderDoes) {
+  struct row {
+    const char* text;
+    int result;
+    int16_t flag_after;
+  };
+  const row rows[] = {
+      {"X = 4-6 7 ;", 0, 0},
+      {"X ALL ;", 0, 0},
+      {"X = * ;", 0, 0},
+      {"X = 301", 27, 0},
+      {"X = ;", 30, 1},
+      {"X ;", 30, 1},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.text);
+    prime(c.text);
+    EXPECT_EQ(parse_list_value(record.lists[0]), c.result);
+    EXPECT_EQ(tokens.expect_variable, c.flag_after);
+    release_blocks();
+  }
+}
+
 TEST_F(ArgsTest, SingleVariableReaders) {
   int16_t v = 0;
   prime("/ VAR = 5 END");

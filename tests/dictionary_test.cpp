@@ -84,10 +84,10 @@ TEST_F(Dictionary, NamesAreFoundRightAlignedFirstMatchFirst) {
   };
   const name_case cases[] = {
       {"SEX", 0, 1},      {"AGE", 0, 2},  // two AGEs: the first
-      {"REGION", 0, 3},   {"INCOME", dict_unknown_name, 0},  // stored left-aligned
-      {"sex", dict_unknown_name, 0},  // case counts
-      {"SE", dict_unknown_name, 0},      {"EX", dict_unknown_name, 0},
-      {"ABCDEFGHI", dict_name_too_long, 0}, {"ABCDEFGHIJKLMNOPQRSTU", dict_name_too_long, 0},
+      {"REGION", 0, 3},   {"INCOME", msg_unknown_variable, 0},  // stored left-aligned
+      {"sex", msg_unknown_variable, 0},  // case counts
+      {"SE", msg_unknown_variable, 0},      {"EX", msg_unknown_variable, 0},
+      {"ABCDEFGHI", msg_variable_name_too_long, 0}, {"ABCDEFGHIJKLMNOPQRSTU", msg_variable_name_too_long, 0},
   };
   for (const name_case& c : cases) {
     int16_t number = 0;
@@ -211,7 +211,7 @@ TEST_F(Dictionary, AFileWithoutValueLabelsHasNoCodes) {
   write_data_file(kFile, "kind raw\n");
   ASSERT_EQ(open_dictionary(kFile), 0);
   EXPECT_EQ(dictionary_variable_count(), 0);
-  EXPECT_EQ(find_variable("AGE", number), dict_unknown_name);
+  EXPECT_EQ(find_variable("AGE", number), msg_unknown_variable);
   EXPECT_EQ(variable_number_valid(1), 1);
   EXPECT_EQ(find_alpha_value(1, "MALE", code), 1);
 }
@@ -226,20 +226,20 @@ TEST_F(Dictionary, TheOptionsWordDecidesWhatIsChecked) {
   EXPECT_EQ(data_dictionary.file_handle, -1);
   int16_t number = 0;
   double code = 0;
-  EXPECT_EQ(find_variable("SEX", number), dict_unexpected_name);
+  EXPECT_EQ(find_variable("SEX", number), msg_unexpected_name);
   EXPECT_EQ(variable_number_valid(9999), 0);
   EXPECT_EQ(dictionary_variable_count(), -1);
-  EXPECT_EQ(find_alpha_value(1, "MALE", code), dict_alpha_off);
+  EXPECT_EQ(find_alpha_value(1, "MALE", code), msg_unexpected_alpha_value);
 
   // Vars off: names are refused, numbers still bounded.
   ASSERT_EQ(load("", kDictFiles | kDictAlpha), 0);
-  EXPECT_EQ(find_variable("SEX", number), dict_unexpected_name);
+  EXPECT_EQ(find_variable("SEX", number), msg_unexpected_name);
   EXPECT_EQ(variable_number_valid(6), 1);
   EXPECT_EQ(find_alpha_value(1, "MALE", code), 0);
 
   // Alpha off: codes are refused.
   ASSERT_EQ(load("", kDictFiles | kDictVars), 0);
-  EXPECT_EQ(find_alpha_value(1, "MALE", code), dict_alpha_off);
+  EXPECT_EQ(find_alpha_value(1, "MALE", code), msg_unexpected_alpha_value);
   EXPECT_EQ(find_variable("SEX", number), 0);
 
   // The state is the word at the load: a later change does not count.
@@ -259,12 +259,12 @@ TEST_F(Dictionary, ResetForgetsAndFreeReleases) {
   EXPECT_EQ(dictionary_variable_count(), -1);
   EXPECT_EQ(variable_number_valid(99), 0);
   int16_t number = 0;
-  EXPECT_EQ(find_variable("SEX", number), dict_unexpected_name);
+  EXPECT_EQ(find_variable("SEX", number), msg_unexpected_name);
   // Blocks freed but the state kept: lookups find nothing and do not fail.
   ASSERT_EQ(load(), 0);
   free_dictionary();
   double code = 0;
-  EXPECT_EQ(find_variable("SEX", number), dict_unknown_name);
+  EXPECT_EQ(find_variable("SEX", number), msg_unknown_variable);
   EXPECT_EQ(find_alpha_value(1, "MALE", code), 1);
 }
 
@@ -277,7 +277,7 @@ TEST_F(Dictionary, AnotherFileReplacesTheDictionary) {
   ASSERT_EQ(open_dictionary("other.QOR"), 0);
   int16_t number = 0;
   double code = 0;
-  EXPECT_EQ(find_variable("SEX", number), dict_unknown_name);
+  EXPECT_EQ(find_variable("SEX", number), msg_unknown_variable);
   EXPECT_EQ(find_variable("VOLUME", number), 0);
   EXPECT_EQ(number, 2);
   EXPECT_EQ(dictionary_variable_count(), 2);
@@ -305,24 +305,24 @@ TEST_F(Dictionary, EveryRefusal) {
   bad_magic[3] = 'X';
   auto damaged = [](const std::string& lines) { return data_file_bytes(fixture_text("dictionary") + lines); };
   const refusal_case cases[] = {
-      {"no file", false, "", dict_file_missing},
-      {"matrix", true, data_file_bytes(fixture_text("matrix")), dict_not_qor_file},
-      {"selection conditions", true, data_file_bytes(fixture_text("select")), dict_not_qor_file},
-      {"transformations", true, data_file_bytes("kind trans\n"), dict_not_qor_file},
-      {"text", true, "DESC VARS ALL\r\nSTOP\x1a", dict_not_qor_file},
-      {"empty", true, "", dict_not_qor_file},
-      {"39 bytes", true, good.substr(0, 39), dict_not_qor_file},
-      {"magic", true, bad_magic, dict_not_qor_file},
-      {"lower-case magic", true, damaged("set magic \"qor \"\n"), dict_not_qor_file},
-      {"type in 16 bits", true, damaged("set type 55660\n"), dict_not_qor_file},
-      {"names past the end", true, damaged("set size 3 30000\n"), dict_not_qor_file},
-      {"offsets past the end", true, damaged("set size 7 32000\n"), dict_not_qor_file},
-      {"cut in the names", true, damaged("cut 80\n"), dict_not_qor_file},
-      {"cut in section 1", true, damaged("cut 45\n"), dict_not_qor_file},
-      {"no sections", true, damaged("set sections 0\n"), dict_not_qor_file},
-      {"nine sections", true, damaged("set sections 9\n"), dict_not_qor_file},
-      {"negative sections", true, damaged("set sections -7\n"), dict_not_qor_file},
-      {"negative count", true, damaged("set variables 65535\n"), dict_not_qor_file},
+      {"no file", false, "", msg_file_does_not_exist},
+      {"matrix", true, data_file_bytes(fixture_text("matrix")), msg_non_qor_file},
+      {"selection conditions", true, data_file_bytes(fixture_text("select")), msg_non_qor_file},
+      {"transformations", true, data_file_bytes("kind trans\n"), msg_non_qor_file},
+      {"text", true, "DESC VARS ALL\r\nSTOP\x1a", msg_non_qor_file},
+      {"empty", true, "", msg_non_qor_file},
+      {"39 bytes", true, good.substr(0, 39), msg_non_qor_file},
+      {"magic", true, bad_magic, msg_non_qor_file},
+      {"lower-case magic", true, damaged("set magic \"qor \"\n"), msg_non_qor_file},
+      {"type in 16 bits", true, damaged("set type 55660\n"), msg_non_qor_file},
+      {"names past the end", true, damaged("set size 3 30000\n"), msg_non_qor_file},
+      {"offsets past the end", true, damaged("set size 7 32000\n"), msg_non_qor_file},
+      {"cut in the names", true, damaged("cut 80\n"), msg_non_qor_file},
+      {"cut in section 1", true, damaged("cut 45\n"), msg_non_qor_file},
+      {"no sections", true, damaged("set sections 0\n"), msg_non_qor_file},
+      {"nine sections", true, damaged("set sections 9\n"), msg_non_qor_file},
+      {"negative sections", true, damaged("set sections -7\n"), msg_non_qor_file},
+      {"negative count", true, damaged("set variables 65535\n"), msg_non_qor_file},
   };
   for (const refusal_case& c : cases) {
     std::remove(kFile);
@@ -339,8 +339,8 @@ TEST_F(Dictionary, EveryRefusal) {
 TEST_F(Dictionary, ARefusedFileLeavesTheDictionaryAsItWas) {
   ASSERT_EQ(load(), 0);
   write_data_file("matrix.QOR", fixture_text("matrix"));
-  EXPECT_EQ(open_dictionary("matrix.QOR"), dict_not_qor_file);
-  EXPECT_EQ(open_dictionary("none.QOR"), dict_file_missing);
+  EXPECT_EQ(open_dictionary("matrix.QOR"), msg_non_qor_file);
+  EXPECT_EQ(open_dictionary("none.QOR"), msg_file_does_not_exist);
   int16_t number = 0;
   EXPECT_EQ(find_variable("REGION", number), 0);
   EXPECT_EQ(number, 3);
@@ -360,7 +360,7 @@ TEST_F(Dictionary, TooManyOpenFiles) {
   }
   last_dos_error = 0;
   ASSERT_FALSE(held.empty());
-  EXPECT_EQ(open_dictionary(kFile), dict_cannot_open);
+  EXPECT_EQ(open_dictionary(kFile), msg_cannot_open_file);
   EXPECT_EQ(last_dos_error, 0);
   for (int16_t h : held) file_close(h);
   EXPECT_EQ(open_dictionary(kFile), 0);
@@ -371,7 +371,7 @@ TEST_F(Dictionary, NoMemoryForTheBlocks) {
   write_data_file(kFile, "kind raw\nvars 4000 V\n");
   plat::mem_reset(0x800);  // 32 KB
   const uint32_t free_before = largest_free_block();
-  EXPECT_EQ(open_dictionary(kFile), dict_memory_overflow);
+  EXPECT_EQ(open_dictionary(kFile), msg_memory_overflow);
   EXPECT_EQ(data_dictionary.state, 0);
   EXPECT_EQ(data_dictionary.file_handle, -1);
   EXPECT_EQ(largest_free_block(), free_before);

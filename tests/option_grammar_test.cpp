@@ -229,6 +229,8 @@ TEST_F(OptionGrammarTest, VariableAndListReaders) {
   EXPECT_EQ(record.lists[1].kind, list_all);
   EXPECT_EQ(parse("/ COUNTS 301", list), 27);
   EXPECT_EQ(tokens.expect_variable, 0);
+  EXPECT_EQ(parse("/ COVARIATES = ;", list), 30);
+  EXPECT_EQ(tokens.expect_variable, 0);
   qor_test::fake_dictionary::remove();
 }
 

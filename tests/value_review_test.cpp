@@ -4,10 +4,12 @@
 // variable list's Zoom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "matrix/datafile.h"
 #include "matrix/datafile_open.h"
 #include "matrix/value_review.h"
+#include "platform/platform.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
 #include "support/matrix_module.h"
@@ -345,4 +348,169 @@ TEST_F(ValueReview, TheVariableListZoomReviewsTheVariable) {
   EXPECT_EQ(result, 3);
   EXPECT_EQ(std::string(value_choice().label, 8), "SOUTH   ");  // the value of both cases is 2 and 3
   free_blocks(true);
+}
+
+namespace {
+
+// A raw file of one variable whose cases hold the patterns given.
+void write_values_file(const std::string& name, const std::vector<uint32_t>& values) {
+  std::string bytes = qor_test::data_file_bytes("kind raw\nheader \"Values\"\nvar V\nset cases " +
+                                                std::to_string(values.size()) + "\n");
+  for (uint32_t v : values)
+    for (int b = 0; b < 4; ++b) bytes += static_cast<char>(v >> (8 * b));
+  qor_test::write_file(name, bytes);
+}
+
+struct kept_values {
+  std::vector<uint32_t> values;
+  bool cut;  // cases were left unread
+};
+
+// The distinct values a review keeps of the cases' values in an area of
+// capacity values, the plain way: the area filled, sorted and its
+// duplicates dropped, for as long as that leaves more than 100 bytes free.
+// by_area_routines: the sort and the removal that the review offers
+// over the whole area, whose own outcome it is which of 0 and -0 stands
+// for both; else std::sort and std::unique.
+kept_values plain_review(const std::vector<uint32_t>& cases, size_t capacity, bool by_area_routines) {
+  std::vector<uint32_t> area;
+  size_t next = 0;
+  for (;;) {
+    while (next < cases.size() && area.size() < capacity) area.push_back(cases[next++]);
+    if (by_area_routines) {
+      std::vector<uint8_t> bytes(4 + 4 * area.size());
+      for (size_t i = 0; i < area.size(); ++i) put_le32(bytes.data() + 4 + 4 * i, static_cast<int32_t>(area[i]));
+      sort_values(static_cast<int32_t>(area.size()), bytes.data());
+      auto count = static_cast<int32_t>(area.size());
+      drop_duplicate_values(count, bytes.data());
+      area.resize(static_cast<size_t>(count / 4));
+      for (size_t i = 0; i < area.size(); ++i) area[i] = get_le32u(bytes.data() + 4 + 4 * i);
+    } else {
+      std::sort(area.begin(), area.end(), value_before);
+      area.erase(std::unique(area.begin(), area.end(), values_equal), area.end());
+    }
+    const bool more = next < cases.size();
+    if (!more || (capacity - area.size()) * 4 <= 100) return {area, more};
+  }
+}
+
+// cases values in blocks that each hold every one of the distinct values
+// once, in an order of their own (the last block cut short).
+std::vector<uint32_t> blocks_of(const std::vector<uint32_t>& distinct, size_t cases, std::mt19937& random) {
+  std::vector<uint32_t> pool = distinct, out;
+  while (out.size() < cases) {
+    std::shuffle(pool.begin(), pool.end(), random);
+    for (uint32_t v : pool)
+      if (out.size() < cases) out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<uint32_t> reals(int from, int to, float scale) {
+  std::vector<uint32_t> out;
+  for (int k = from; k <= to; ++k) out.push_back(bits(static_cast<float>(k) * scale));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ValueReview, TheListHoldsWhatAPlainSortAndUniqueOfTheReadValuesGives) {
+  std::mt19937 random(2024);
+  const uint32_t minus_zero = 0x80000000u;
+  // Values of every kind: special codes, other unordered patterns, both
+  // infinities, the smallest subnormals and their negatives, and reals.
+  std::vector<uint32_t> kinds = {make_special4(1), make_special4(2), make_special4(7), 0x7FC00000u, 0x7F800001u,
+                                 0xFFC00001u,      0x7F800000u,      0xFF800000u,      1u,          0x80000001u,
+                                 bits(1e-30f),     bits(-1e30f),     bits(3.5f),       0u};
+  for (int k = 0; k < 40; ++k) kinds.push_back(static_cast<uint32_t>(random()));
+  std::vector<uint32_t> random_kinds;
+  for (int k = 0; k < 3000; ++k) random_kinds.push_back(kinds[random() % kinds.size()]);
+  std::vector<uint32_t> few;
+  for (int k = 0; k < 30000; ++k) few.push_back(bits(static_cast<float>(random() % 37) - 18.0f));
+  std::vector<uint32_t> rising = reals(1, 6000, 0.25f), falling = reals(1, 3000, -1.0f);
+  for (int k = 0; k < 3000; ++k) falling.push_back(falling[random() % falling.size()]);
+  std::vector<uint32_t> minus_zeros = reals(-50, 50, 1.0f);
+  for (uint32_t& v : minus_zeros) v = v == 0 ? minus_zero : v;
+  minus_zeros = blocks_of(minus_zeros, 5000, random);
+  // 0 and -0 in the same fills, and -0 arriving after 0 was kept.
+  std::vector<uint32_t> both_zeros = blocks_of({0u, minus_zero, bits(1), bits(-1), bits(2), bits(5)}, 900, random);
+  std::vector<uint32_t> zero_then_minus = blocks_of(reals(-20, 20, 0.5f), 400, random);
+  for (uint32_t v : blocks_of({minus_zero, bits(1), bits(-3)}, 400, random)) zero_then_minus.push_back(v);
+  std::vector<uint32_t> minus_then_zero = blocks_of({minus_zero, bits(2)}, 300, random);
+  for (uint32_t v : blocks_of(reals(-10, 10, 1.0f), 300, random)) minus_then_zero.push_back(v);
+
+  struct {
+    const char* what;
+    std::vector<uint32_t> cases;
+    int32_t area;
+    bool by_area_routines;
+  } cases[] = {
+      {"few values over many fills", few, 4000, false},
+      {"every value new, more than the area holds", rising, 17960, false},
+      {"falling, then repeated", falling, 17960, false},
+      {"4,460 distinct in the 4,490 slots", blocks_of(reals(-2230, 2229, 0.125f), 20000, random), 17960, false},
+      {"4,464 distinct: 104 bytes stay free", blocks_of(reals(1, 4464, 1.0f), 10000, random), 17960, false},
+      {"4,465 distinct: 100 bytes stay free", blocks_of(reals(1, 4465, 1.0f), 10000, random), 17960, false},
+      {"4,466 distinct", blocks_of(reals(1, 4466, 1.0f), 10000, random), 17960, false},
+      {"one value", std::vector<uint32_t>(5000, bits(7)), 400, false},
+      {"patterns of every kind", random_kinds, 2000, false},
+      {"-0 alone stands for zero", minus_zeros, 1000, false},
+      {"0 and -0 in the same fill", both_zeros, 400, true},
+      {"-0 after 0 was kept", zero_then_minus, 400, true},
+      {"0 after -0 was kept", minus_then_zero, 400, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_values_file("VALUES.QOR", c.cases);
+    ASSERT_EQ(data.open_raw("VALUES.QOR"), 0);
+    const kept_values expected = plain_review(c.cases, static_cast<size_t>(c.area / 4), c.by_area_routines);
+    // A warning waits for a key first; End and Enter pick the last value.
+    EXPECT_EQ(review(1, (expected.cut ? " " : "") + kEnd + "\r", c.area), 1);
+    EXPECT_EQ(shown_at_a_wait("Insufficient DOS work space"), expected.cut);
+    EXPECT_EQ(value_choice().value_bits, expected.values.back());
+    std::vector<uint32_t> listed(expected.values.size());
+    for (size_t i = 0; i < listed.size(); ++i) listed[i] = get_le32u(area.data() + 4 * i);
+    EXPECT_EQ(listed, expected.values);
+    unit_close(3);
+  }
+
+  // Through the case reader, while a selection keeps the cases after the
+  // 100th.
+  write_values_file("VALUES.QOR", few);
+  ASSERT_EQ(data.open_raw("VALUES.QOR"), 0);
+  selection_program.include = 1;
+  const int16_t codes[] = {0, 1001, -3};  // case number > 100
+  std::memcpy(selection_program.codes + 1, codes, sizeof codes);
+  selection_program.code_count = 4;
+  const float hundred = 100.0f;
+  std::memcpy(selection_program.constants, &hundred, 4);
+  selection_active = 1;
+  const kept_values expected =
+      plain_review(std::vector<uint32_t>(few.begin() + 100, few.end()), 4000 / 4, false);
+  EXPECT_EQ(review(1, kEnd + "\r", 4000), 1);
+  std::vector<uint32_t> listed(expected.values.size());
+  for (size_t i = 0; i < listed.size(); ++i) listed[i] = get_le32u(area.data() + 4 * i);
+  EXPECT_EQ(listed, expected.values);
+}
+
+TEST_F(ValueReview, ABreakKeyOrAFileThatEndsBeforeItsCasesStopsCollecting) {
+  std::vector<uint32_t> values;
+  for (int k = 0; k < 40000; ++k) values.push_back(bits(static_cast<float>(k % 10)));
+  write_values_file("SHORT.QOR", values);
+  ASSERT_EQ(data.open_raw("SHORT.QOR"), 0);
+  // Ctrl-Break, and the stop confirmed: no list, and no message.
+  plat::key_push(0x0000);
+  EXPECT_EQ(review(1, "y"), kReviewNothing);
+  EXPECT_FALSE(shown_at_a_wait(" Internal read error "));
+  EXPECT_EQ(window_stack.depth, 1);
+  // Not confirmed: collecting goes on.
+  plat::key_push(0x0000);
+  EXPECT_EQ(review(1, "n" + kEnd + "\r"), 1);
+  EXPECT_EQ(value_choice().value_bits, bits(9));
+  // Cut in the middle of what one read ahead takes, and at a value's middle.
+  std::string bytes = qor_test::read_file("SHORT.QOR");
+  qor_test::write_file("SHORT.QOR", bytes.substr(0, bytes.size() - 4 * 20000 - 2));
+  EXPECT_EQ(review(1, " "), kReviewNothing);
+  EXPECT_TRUE(shown_at_a_wait(" Internal read error "));
+  EXPECT_EQ(window_stack.depth, 1);
 }

@@ -16,8 +16,6 @@ namespace {
 constexpr int kIntervalsMin = 2;
 constexpr int kIntervalsMax = 35;
 
-bool at(int code) { return tokens.token_code == code; }
-
 // MODE through the grammar: its mode and interval words are `into` and
 // `into` + 1.
 int read_mode(task_record& task, const option_row& row) {

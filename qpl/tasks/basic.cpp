@@ -11,10 +11,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kEquals = '=';
-
-bool at(int code) { return tokens.token_code == code; }
-
 // The "/" options.  CORRELATION and TPAIRS number the COMPRESSED and
 // STANDARD styles in opposite orders; CASEWISE, and DOUBLE or SINGLE where
 // the task has no use for it, are accepted and set nothing.
@@ -43,9 +39,7 @@ constexpr option_list ttest_options{ttest_rows, option_order::one_only, msg_inap
 int groups_keyword() {
   if (!at(kw_groups)) return msg_groups_expected;
   tokens.expect_variable = 1;
-  int r = next_token();
-  if (r == 0 && at(kEquals)) r = next_token();
-  return r;
+  return skip_optional_equals();
 }
 
 constexpr int kCorrelationListMax = 100;

@@ -16,23 +16,8 @@ namespace qor {
 
 namespace {
 
-constexpr int kSlash = '/';
-constexpr int kEquals = '=';
-constexpr int kComma = ',';
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
 constexpr char kDataExtension[] = ".QOR";
 constexpr int kMergeKeyLast = 300;
-
-bool at(int code) { return tokens.token_code == code; }
-bool at_one_of(const int16_t* codes) {
-  for (; *codes != 0; ++codes)
-    if (at(*codes)) return true;
-  return false;
-}
-
-// One "=" stepped over, if it stands at the current token.
-int step_over_equals() { return at(kEquals) ? next_token() : 0; }
 
 // What every parser of the family ends with.
 int saveas_ending(task_record& task) { return at(kw_saveas) ? parse_saveas(task) : 0; }
@@ -164,7 +149,7 @@ int parse_import(task_record& task) {
 }
 
 int parse_export(task_record& task) {
-  if (int r = step_over_equals()) return r;
+  if (int r = step_over(kEquals)) return r;
   if (export_format_of(tokens.token_code) == nullptr) return msg_export_expected;
   task.task_words[0] = tokens.token_code;
   if (int r = next_token()) return r;
@@ -213,7 +198,7 @@ int parse_merge(task_record& task) {
   if (int r = existing_file_slot(task.task_file, kDataExtension, true)) return r;
   if (!at(kw_mode)) return msg_mode_expected;
   if (int r = next_token()) return r;
-  if (int r = step_over_equals()) return r;
+  if (int r = step_over(kEquals)) return r;
   task.task_words[0] = tokens.token_code;
   const int mode = tokens.token_code;
   if (mode != kw_variables && mode != kw_alpha && mode != kw_cases) return msg_inappropriate_option;

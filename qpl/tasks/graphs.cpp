@@ -49,16 +49,16 @@ template <std::size_t N>
 int read_style(task_record& task, const style (&styles)[N], int16_t default_style) {
   for (const style& s : styles)
     if (at(s.keyword)) {
-      word(task, 1) = s.keyword;
+      task_word(task, 1) = s.keyword;
       return next_token();
     }
-  word(task, 1) = default_style;
+  task_word(task, 1) = default_style;
   return 0;
 }
 
 template <std::size_t N>
 char style_digit(const task_record& task, const style (&styles)[N]) {
-  const style* s = style_of(word(task, 1), styles);
+  const style* s = style_of(task_word(task, 1), styles);
   return s != nullptr ? s->digit : styles[0].digit;
 }
 
@@ -112,7 +112,7 @@ int read_intervals(task_record& task, const option_row& row) {
     case in_extension:
       if (task.extension == nullptr) task.extension = take_task_block(kIntervalsBlockBytes);
       if (task.extension == nullptr) return msg_memory_overflow;
-      return parse_intervals(word(task, 5), static_cast<char*>(task.extension));
+      return parse_intervals(task_word(task, 5), static_cast<char*>(task.extension));
     default:
       return parse_intervals(task.saveas.given, task.saveas.text);
   }
@@ -186,7 +186,7 @@ constexpr option_list surface4d_options{surface4d_rows, option_order::one_only, 
 
 // [/ fitting] of the scatterplots: the row's `into` is the fitting type.
 int read_fitting(task_record& task, const option_row& row) {
-  return parse_fitting(row.into, word(task, 4), word(task, 5), task.saveas.text, task.reals);
+  return parse_fitting(row.into, task_word(task, 4), task_word(task, 5), task.saveas.text, task.reals);
 }
 constexpr option_row fitting_rows_2d[] = {{.keywords = {kw_fitting}, .reader = read_fitting, .into = fitting_2d}};
 constexpr option_row fitting_rows_3d[] = {
@@ -226,7 +226,7 @@ void keys_axis(uint8_t key, int16_t variable, key_buffer& keys) {
 // key of `axes` (the variables in the task words from `first` on), Enter.
 void keys_axes(const char* picks, const char* axes, const task_record& task, int first, key_buffer& keys) {
   keys_chars(picks, keys);
-  for (int i = 0; axes[i] != 0; ++i) keys_axis(static_cast<uint8_t>(axes[i]), word(task, first + i), keys);
+  for (int i = 0; axes[i] != 0; ++i) keys_axis(static_cast<uint8_t>(axes[i]), task_word(task, first + i), keys);
   put_key(keys, kKeyEnter);
 }
 
@@ -340,12 +340,11 @@ int parse_fitting(int type, int16_t& kind, int16_t& range, char* text, double* r
     if (int r = next_token()) return r;
     const int bounds = type == fitting_2d ? 4 : 6;
     for (int i = 0; i < bounds; ++i) {
-      if (i > 0 && at(kComma))
-        if (int r = next_token()) return r;
+      if (i > 0)
+        if (int r = step_over(kComma)) return r;
       if (int r = parse_real(reals[i])) return r;
     }
-    if (at(kComma))
-      if (int r = next_token()) return r;
+    if (int r = step_over(kComma)) return r;
     if (!at(kClose)) return msg_close_paren_expected;
     return next_token();
   }
@@ -383,21 +382,21 @@ void keys_graph_finish(const task_record& task, key_buffer& keys, bool not_stop_
 
 int parse_histogram(task_record& task) {
   if (int r = read_style(task, histogram_styles, kw_regular)) return r;
-  if (int r = parse_variable_list_no_all(task, word(task, 1) == kw_double ? 3 : 0)) return r;
+  if (int r = parse_variable_list_no_all(task, task_word(task, 1) == kw_double ? 3 : 0)) return r;
   return slash_intervals(task, in_saveas);
 }
 
 int parse_scatterplot(task_record& task) {
   if (int r = read_style(task, scatterplot_styles, kw_regular)) return r;
-  word(task, 4) = kw_off;
-  if (int r = x_variable(word(task, 2))) return r;
+  task_word(task, 4) = kw_off;
+  if (int r = x_variable(task_word(task, 2))) return r;
   if (!at(kw_y)) return msg_y_expected;
-  const int16_t s = word(task, 1);
+  const int16_t s = task_word(task, 1);
   if (s == kw_double) {
     if (int r = list_value(task.lists[0], true)) return r;
     if (int r = second_list(task)) return r;
   } else if (s == kw_frequencies || s == kw_layered) {
-    if (int r = parse_variable_value(word(task, 3))) return r;
+    if (int r = parse_variable_value(task_word(task, 3))) return r;
   } else {
     if (int r = list_value(task.lists[0], true)) return r;
   }
@@ -406,7 +405,7 @@ int parse_scatterplot(task_record& task) {
 
 int parse_lineplot(task_record& task) {
   if (int r = read_style(task, lineplot_styles, kw_regular)) return r;
-  return parse_variable_list_no_all(task, word(task, 1) == kw_double ? 3 : 0);
+  return parse_variable_list_no_all(task, task_word(task, 1) == kw_double ? 3 : 0);
 }
 
 int parse_iconplot(task_record& task) {
@@ -417,33 +416,33 @@ int parse_iconplot(task_record& task) {
 int parse_matrixplot(task_record& task) { return parse_variable_list_no_all(task, 3); }
 
 int parse_categorizedplot(task_record& task) {
-  if (int r = keyword_variable(kw_cat1, msg_cat1_expected, word(task, 1))) return r;
+  if (int r = keyword_variable(kw_cat1, msg_cat1_expected, task_word(task, 1))) return r;
   if (int r = slash_intervals(task, in_saveas)) return r;
   if (at(kw_cat2)) {
-    if (int r = parse_variable_value(word(task, 2))) return r;
+    if (int r = parse_variable_value(task_word(task, 2))) return r;
     if (int r = slash_intervals(task, in_task_file)) return r;
   }
   const int16_t type = at(kw_lines) ? int16_t{kw_lineplot} : tokens.token_code;
   if (style_of(type, categorized_types) == nullptr) return msg_invalid_option;
-  word(task, 3) = type;
+  task_word(task, 3) = type;
   if (int r = next_token()) return r;
-  if (int r = x_variable(word(task, 4))) return r;
+  if (int r = x_variable(task_word(task, 4))) return r;
   if (type == kw_histogram || type == kw_boxplot || type == kw_pies)
     if (int r = slash_intervals(task, in_extension)) return r;
-  if (type == kw_scatterplot || type == kw_boxplot) return y_variable(word(task, 6));
+  if (type == kw_scatterplot || type == kw_boxplot) return y_variable(task_word(task, 6));
   return 0;
 }
 
 int parse_scatterplot3d(task_record& task) {
   if (int r = read_style(task, scatterplot3d_styles, kw_regular)) return r;
-  word(task, 4) = kw_off;
-  if (int r = x_variable(word(task, 2))) return r;
-  if (int r = y_variable(word(task, 3))) return r;
+  task_word(task, 4) = kw_off;
+  if (int r = x_variable(task_word(task, 2))) return r;
+  if (int r = y_variable(task_word(task, 3))) return r;
   if (!at(kw_z)) return msg_z_expected;
-  const bool multiple = word(task, 1) == kw_multiple;
+  const bool multiple = task_word(task, 1) == kw_multiple;
   if (multiple) {
     if (int r = list_value(task.lists[0], true)) return r;
-  } else if (int r = parse_variable_value(word(task, 6))) {
+  } else if (int r = parse_variable_value(task_word(task, 6))) {
     return r;
   }
   return slash_fitting(task, multiple ? fitting_3d_multiple : fitting_3d_regular);
@@ -455,52 +454,52 @@ int parse_blockplot3d(task_record& task) { return parse_variable_list_no_all(tas
 
 int parse_surface3d(task_record& task) {
   if (at(kw_function)) {
-    word(task, 1) = kw_function;
+    task_word(task, 1) = kw_function;
     if (int r = parse_text_argument(task.saveas)) return r;
   } else {
-    word(task, 1) = kw_data;
+    task_word(task, 1) = kw_data;
     if (at(kw_data))
       if (int r = next_token()) return r;
   }
-  if (int r = x_variable(word(task, 2))) return r;
-  if (int r = y_variable(word(task, 3))) return r;
-  return z_variable(word(task, 4));
+  if (int r = x_variable(task_word(task, 2))) return r;
+  if (int r = y_variable(task_word(task, 3))) return r;
+  return z_variable(task_word(task, 4));
 }
 
 int parse_histogram3d(task_record& task) {
-  if (int r = x_variable(word(task, 1))) return r;
+  if (int r = x_variable(task_word(task, 1))) return r;
   if (int r = slash_intervals(task, in_saveas)) return r;
-  if (int r = y_variable(word(task, 2))) return r;
+  if (int r = y_variable(task_word(task, 2))) return r;
   return slash_intervals(task, in_task_file);
 }
 
 int parse_traceplot(task_record& task) {
-  if (int r = x_variable(word(task, 1))) return r;
-  if (int r = y_variable(word(task, 2))) return r;
+  if (int r = x_variable(task_word(task, 1))) return r;
+  if (int r = y_variable(task_word(task, 2))) return r;
   if (!at(kw_z)) return msg_z_expected;
   return list_value(task.lists[0], false);
 }
 
 int parse_contourplot(task_record& task) {
-  if (int r = x_variable(word(task, 1))) return r;
-  if (int r = y_variable(word(task, 2))) return r;
-  return z_variable(word(task, 3));
+  if (int r = x_variable(task_word(task, 1))) return r;
+  if (int r = y_variable(task_word(task, 2))) return r;
+  return z_variable(task_word(task, 3));
 }
 
 int parse_4d_plots(task_record& task) {
   const bool surface = family_of(task) == kSurface4d;
-  if (int r = keyword_variable(kw_independent, msg_independent_expected, word(task, 1))) return r;
-  if (int r = x_variable(word(task, 2))) return r;
-  if (int r = y_variable(word(task, 3))) return r;
-  if (int r = z_variable(word(task, 4))) return r;
-  word(task, 5) = kw_off;
+  if (int r = keyword_variable(kw_independent, msg_independent_expected, task_word(task, 1))) return r;
+  if (int r = x_variable(task_word(task, 2))) return r;
+  if (int r = y_variable(task_word(task, 3))) return r;
+  if (int r = z_variable(task_word(task, 4))) return r;
+  task_word(task, 5) = kw_off;
   if (!surface) return 0;
   return parse_slash_options(task, surface4d_options);
 }
 
 int parse_sequentialplot(task_record& task) {
   if (int r = read_style(task, sequentialplot_styles, kw_lines)) return r;
-  if (word(task, 1) == kw_pies) return parse_var_variable(word(task, 2));
+  if (task_word(task, 1) == kw_pies) return parse_var_variable(task_word(task, 2));
   return parse_variable_list(task, 0);
 }
 
@@ -512,38 +511,38 @@ int parse_sequentialmixedplot(task_record& task) {
   return list_value(task.lists[1], false);
 }
 
-int parse_normalplot(task_record& task) { return parse_var_variable(word(task, 1)); }
+int parse_normalplot(task_record& task) { return parse_var_variable(task_word(task, 1)); }
 
-int parse_halfnormalplot(task_record& task) { return parse_var_variable(word(task, 1)); }
+int parse_halfnormalplot(task_record& task) { return parse_var_variable(task_word(task, 1)); }
 
 int parse_piechart(task_record& task) {
-  if (int r = parse_var_variable(word(task, 1))) return r;
+  if (int r = parse_var_variable(task_word(task, 1))) return r;
   return parse_slash_options(task, {piechart_rows, option_order::one_only});
 }
 
 int parse_rangeplot(task_record& task) {
-  if (int r = keyword_variable(kw_min, msg_min_expected, word(task, 1))) return r;
-  if (int r = keyword_variable(kw_max, msg_max_expected, word(task, 2))) return r;
-  return keyword_variable(kw_value, msg_value_expected, word(task, 3));
+  if (int r = keyword_variable(kw_min, msg_min_expected, task_word(task, 1))) return r;
+  if (int r = keyword_variable(kw_max, msg_max_expected, task_word(task, 2))) return r;
+  return keyword_variable(kw_value, msg_value_expected, task_word(task, 3));
 }
 
 int parse_multipatternbar(task_record& task) {
-  if (int r = parse_var_variable(word(task, 1))) return r;
+  if (int r = parse_var_variable(task_word(task, 1))) return r;
   return slash_intervals(task, in_saveas);
 }
 
 int parse_voronoiplot(task_record& task) {
-  if (int r = x_variable(word(task, 1))) return r;
-  return y_variable(word(task, 2));
+  if (int r = x_variable(task_word(task, 1))) return r;
+  return y_variable(task_word(task, 2));
 }
 
 int parse_boxplots(task_record& task) {
-  if (int r = x_variable(word(task, 1))) return r;
-  if (int r = y_variable(word(task, 2))) return r;
+  if (int r = x_variable(task_word(task, 1))) return r;
+  if (int r = y_variable(task_word(task, 2))) return r;
   return slash_intervals(task, in_saveas);
 }
 
-int parse_verticaltimeplot(task_record& task) { return parse_var_variable(word(task, 1)); }
+int parse_verticaltimeplot(task_record& task) { return parse_var_variable(task_word(task, 1)); }
 
 // ---------------------------------------------------------------- generators
 
@@ -551,7 +550,7 @@ void keys_histogram(const task_record& task, key_buffer& keys, generator_call& c
   const bool not_stop_end = call.not_stop_end;
   if (not_stop_end && output_is_on()) keys_graph_prefix(keys);
   put_key(keys, 'h');
-  const int16_t s = word(task, 1);
+  const int16_t s = task_word(task, 1);
   if (s == kw_multiple || s == kw_double) {
     keys_all_at_once(task, s == kw_double, style_digit(task, histogram_styles), keys);
     put_key(keys, kKeyEnter);
@@ -568,7 +567,7 @@ void keys_lineplot(const task_record& task, key_buffer& keys, generator_call& ca
   const bool not_stop_end = call.not_stop_end;
   if (not_stop_end && output_is_on()) keys_graph_prefix(keys);
   put_key(keys, 'l');
-  const int16_t s = word(task, 1);
+  const int16_t s = task_word(task, 1);
   if (s == kw_multiple || s == kw_double) {
     keys_all_at_once(task, s == kw_double, style_digit(task, lineplot_styles), keys);
     put_key(keys, kKeyEnter);
@@ -582,7 +581,7 @@ void keys_lineplot(const task_record& task, key_buffer& keys, generator_call& ca
 
 void keys_scatterplot(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    if (word(task, 5) == 1) {
+    if (task_word(task, 5) == 1) {
       // A function over a range: none of the variable keys.
       keys_chars("f9f", keys);
       keys_text(task.saveas.text, keys);
@@ -593,27 +592,27 @@ void keys_scatterplot(const task_record& task, key_buffer& keys, generator_call&
       }
       return;
     }
-    const int16_t s = word(task, 1);
+    const int16_t s = task_word(task, 1);
     if (s == kw_regular) {
       keys_chars("bp2", keys);
     } else {
       put_key(keys, 's');
       put_key(keys, static_cast<uint8_t>(style_digit(task, scatterplot_styles)));
     }
-    keys_axis('x', word(task, 2), keys);
+    keys_axis('x', task_word(task, 2), keys);
     if (s == kw_double) {
       put_key(keys, 'l');
       keys_list(task.lists[0], keys);
       put_key(keys, 'r');
       keys_list(task.lists[task.lists[1].kind != list_none ? 1 : 0], keys);
     } else if (s == kw_frequencies || s == kw_layered) {
-      keys_axis('y', word(task, 3), keys);
+      keys_axis('y', task_word(task, 3), keys);
     } else {
       put_key(keys, s == kw_regular ? 'b' : 'y');
       keys_list(task.lists[0], keys);
     }
     put_key(keys, kKeyEnter);
-    const int16_t fitting = word(task, 4);
+    const int16_t fitting = task_word(task, 4);
     if (fitting == kFunctionText) {
       put_key(keys, s == kw_frequencies ? 'f' : s == kw_regular ? 'r' : 'v');
       keys_text(task.saveas.text, keys);
@@ -652,22 +651,22 @@ void keys_matrixplot(const task_record& task, key_buffer& keys, generator_call& 
 
 void keys_categorizedplot(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    const style* type = style_of(word(task, 3), categorized_types);
+    const style* type = style_of(task_word(task, 3), categorized_types);
     put_key(keys, 'm');
     put_key(keys, static_cast<uint8_t>(type != nullptr ? type->digit : categorized_types[0].digit));
-    keys_axis('c', word(task, 1), keys);
+    keys_axis('c', task_word(task, 1), keys);
     put_key(keys, 'r');
-    if (word(task, 2) != 0)
-      keys_integer(word(task, 2), keys);
+    if (task_word(task, 2) != 0)
+      keys_integer(task_word(task, 2), keys);
     else
       put_key(keys, kKeyEsc);
-    keys_axis('x', word(task, 4), keys);
-    if (word(task, 6) != 0) keys_axis('y', word(task, 6), keys);
+    keys_axis('x', task_word(task, 4), keys);
+    if (task_word(task, 6) != 0) keys_axis('y', task_word(task, 6), keys);
     put_key(keys, kKeyEnter);
     keys_slot_option(task.saveas, 'c', keys);
     keys_slot_option(task.task_file, 'r', keys);
-    keys_graph_option(keys, word(task, 5), static_cast<const char*>(task.extension), 'x');
-    if (word(task, 3) == kw_boxplot) {
+    keys_graph_option(keys, task_word(task, 5), static_cast<const char*>(task.extension), 'x');
+    if (task_word(task, 3) == kw_boxplot) {
       put_key(keys, kKeyEnter);
       put_key(keys, kKeyEnter);
     }
@@ -676,7 +675,7 @@ void keys_categorizedplot(const task_record& task, key_buffer& keys, generator_c
 
 void keys_scatterplot3d(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    if (word(task, 5) == 1) {
+    if (task_word(task, 5) == 1) {
       keys_chars("t6f", keys);
       keys_text(task.saveas.text, keys);
       const char bound_keys[] = {'x', 'a', 'i', 'b', 'z', 'm'};
@@ -686,22 +685,22 @@ void keys_scatterplot3d(const task_record& task, key_buffer& keys, generator_cal
       }
       return;
     }
-    const bool multiple = word(task, 1) == kw_multiple;
+    const bool multiple = task_word(task, 1) == kw_multiple;
     put_key(keys, 'c');
     put_key(keys, multiple ? '2' : '1');
-    keys_axis('x', word(task, 2), keys);
-    keys_axis('y', word(task, 3), keys);
+    keys_axis('x', task_word(task, 2), keys);
+    keys_axis('y', task_word(task, 3), keys);
     put_key(keys, 'z');
     if (multiple)
       keys_list(task.lists[0], keys);
     else
-      keys_integer(word(task, 6), keys);
+      keys_integer(task_word(task, 6), keys);
     put_key(keys, kKeyEnter);
-    if (word(task, 4) == kFunctionText) {
+    if (task_word(task, 4) == kFunctionText) {
       put_key(keys, multiple ? 'f' : 'o');
       keys_text(task.saveas.text, keys);
     } else if (!multiple) {
-      keys_fitting(word(task, 4), fitting_3d_keys, keys);
+      keys_fitting(task_word(task, 4), fitting_3d_keys, keys);
     }
   });
 }
@@ -724,7 +723,7 @@ void keys_blockplot3d(const task_record& task, key_buffer& keys, generator_call&
 
 void keys_surface3d(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    const bool function = word(task, 1) == kw_function;
+    const bool function = task_word(task, 1) == kw_function;
     keys_axes(function ? "d4" : "d3", "xyz", task, 2, keys);
     if (function) {
       put_key(keys, 'f');
@@ -744,8 +743,8 @@ void keys_histogram3d(const task_record& task, key_buffer& keys, generator_call&
 void keys_traceplot(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
     keys_chars("d7", keys);
-    keys_axis('x', word(task, 1), keys);
-    keys_axis('y', word(task, 2), keys);
+    keys_axis('x', task_word(task, 1), keys);
+    keys_axis('y', task_word(task, 2), keys);
     put_key(keys, 'z');
     keys_list(task.lists[0], keys);
     put_key(keys, kKeyEnter);
@@ -761,7 +760,7 @@ void keys_contourplot(const task_record& task, key_buffer& keys, generator_call&
 void keys_4d_plots(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
     keys_axes("x2", "cxyz", task, 1, keys);
-    keys_fitting(word(task, 5), fitting_4d_keys, keys);
+    keys_fitting(task_word(task, 5), fitting_4d_keys, keys);
   });
 }
 
@@ -769,8 +768,8 @@ void keys_sequentialplot(const task_record& task, key_buffer& keys, generator_ca
   keys_graph(task, keys, call, [&] {
     put_key(keys, 'e');
     put_key(keys, static_cast<uint8_t>(style_digit(task, sequentialplot_styles)));
-    if (word(task, 1) == kw_pies)
-      keys_integer(word(task, 2), keys);
+    if (task_word(task, 1) == kw_pies)
+      keys_integer(task_word(task, 2), keys);
     else
       keys_list(task.lists[0], keys);
     put_key(keys, kKeyEnter);
@@ -799,16 +798,16 @@ void keys_one_variable_plot(const char* picks, int16_t variable, key_buffer& key
 }  // namespace
 
 void keys_normalplot(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_graph(task, keys, call, [&] { keys_one_variable_plot("o1", word(task, 1), keys); });
+  keys_graph(task, keys, call, [&] { keys_one_variable_plot("o1", task_word(task, 1), keys); });
 }
 
 void keys_halfnormalplot(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_graph(task, keys, call, [&] { keys_one_variable_plot("o2", word(task, 1), keys); });
+  keys_graph(task, keys, call, [&] { keys_one_variable_plot("o2", task_word(task, 1), keys); });
 }
 
 void keys_piechart(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    keys_one_variable_plot(word(task, 2) == 1 ? "e9" : "o3", word(task, 1), keys);
+    keys_one_variable_plot(task_word(task, 2) == 1 ? "e9" : "o3", task_word(task, 1), keys);
     keys_slot_option(task.saveas, 'x', keys);
   });
 }
@@ -831,7 +830,7 @@ void keys_rangeplot(const task_record& task, key_buffer& keys, generator_call& c
 
 void keys_multipatternbar(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    keys_one_variable_plot("o5", word(task, 1), keys);
+    keys_one_variable_plot("o5", task_word(task, 1), keys);
     keys_slot_option(task.saveas, 'x', keys);
   });
 }
@@ -850,7 +849,7 @@ void keys_boxplots(const task_record& task, key_buffer& keys, generator_call& ca
 }
 
 void keys_verticaltimeplot(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_graph(task, keys, call, [&] { keys_one_variable_plot("p6", word(task, 1), keys); });
+  keys_graph(task, keys, call, [&] { keys_one_variable_plot("p6", task_word(task, 1), keys); });
 }
 
 }  // namespace qor

@@ -45,10 +45,6 @@ constexpr int kMdsVars = 1, kMdsDimensions = 2, kMdsIterations = 3;
 
 namespace {
 
-constexpr int kEquals = '=';
-
-bool at(int code) { return tokens.token_code == code; }
-
 constexpr int16_t print_values[] = {kw_all, kw_means, kw_correlation, 0};
 constexpr int16_t cluster_values[] = {kw_variables, kw_cases, 0};
 constexpr int16_t rotation_values[] = {kw_varimax, kw_biquartimax, kw_equimax, kw_quartimax, 0};
@@ -113,8 +109,8 @@ constexpr option_row factor_rows[] = {
 
 // FIRST [=] list SECOND [=] list, into lists 2 and 3.
 int read_halves(task_record& task, const option_row&) {
-  if (int r = keyword_list(kw_first, 0, task.lists[1])) return r;
-  return keyword_list(kw_second, msg_second_expected, task.lists[2]);
+  if (int r = steps::keyword_list(kw_first, 0, task.lists[1])) return r;
+  return steps::keyword_list(kw_second, msg_second_expected, task.lists[2]);
 }
 
 constexpr option_row reliability_rows[] = {
@@ -265,14 +261,14 @@ int parse_repeated_factors(task_record& task, int16_t& count, int16_t& product, 
     factor_entry& factor = table[count];
     std::memcpy(factor.name, tokens.token_text, std::strlen(tokens.token_text) + 1);
     if (int r = next_token()) return r;
-    if (!at('(')) return msg_open_paren_expected;
+    if (!at(kOpen)) return msg_open_paren_expected;
     if (int r = parse_signed_number(factor.levels)) return r;
     // Each level count is below 32,767 in size, so the product stays well
     // inside 32 bits while it is checked at every step.
     levels_product *= factor.levels;
     if (levels_product > kLevelProductLimit || levels_product < -kLevelProductLimit) return overflow_message;
     product = static_cast<int16_t>(levels_product);
-    if (!at(')')) return msg_close_paren_expected;
+    if (!at(kClose)) return msg_close_paren_expected;
     if (int r = next_token()) return r;
     ++count;
   }
@@ -364,8 +360,6 @@ namespace {
 
 constexpr uint8_t kSpace = ' ';
 
-using steps::word;
-
 void keys_times(uint8_t key, int n, key_buffer& keys) {
   for (int i = 0; i < n; ++i) put_key(keys, key);
 }
@@ -421,7 +415,7 @@ void keys_manova(const task_record& task, key_buffer& keys, generator_call& call
     put_key(keys, 'c');
     keys_list(task.lists[1], keys);
   }
-  const int factors = word(task, kManovaFactors);
+  const int factors = task_word(task, kManovaFactors);
   if (factors > 0 && factors_of(task) != nullptr) {
     put_key(keys, 'w');
     keys_integer(static_cast<int16_t>(factors), keys);
@@ -434,11 +428,11 @@ void keys_manova(const task_record& task, key_buffer& keys, generator_call& call
   }
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
-  const int covariates = word(task, kManovaCovariates), product = word(task, kManovaProduct);
+  const int covariates = task_word(task, kManovaCovariates), product = task_word(task, kManovaProduct);
   if (covariates != 0 && product != 0 && covariates % product == 0) put_key(keys, kKeyEnter);
-  if (output_is_on() && word(task, kManovaPrint) != 0) {
+  if (output_is_on() && task_word(task, kManovaPrint) != 0) {
     put_key(keys, 'd');
-    keys_print_choice(word(task, kManovaPrint), {"mspc", "ms", "pc"}, keys);
+    keys_print_choice(task_word(task, kManovaPrint), {"mspc", "ms", "pc"}, keys);
     put_key(keys, kKeyEsc);
   }
   if (output_is_on()) {
@@ -451,10 +445,10 @@ void keys_manova(const task_record& task, key_buffer& keys, generator_call& call
 void keys_canon(const task_record& task, key_buffer& keys, generator_call& call) {
   put_key(keys, 'v');
   keys_joined_lists(task.lists[0], task.lists[1], keys);
-  if (word(task, kCanonMissing) == kw_meansubst) put_key(keys, 'd');
+  if (task_word(task, kCanonMissing) == kw_meansubst) put_key(keys, 'd');
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
-  keys_print_choice(word(task, kCanonPrint), {"mr", "m", "r"}, keys);
+  keys_print_choice(task_word(task, kCanonPrint), {"mr", "m", "r"}, keys);
   put_key(keys, kKeyEnter);
   put_key(keys, 'v');
   keys_two_lists(task, keys);
@@ -464,16 +458,16 @@ void keys_canon(const task_record& task, key_buffer& keys, generator_call& call)
 }
 
 void keys_factor(const task_record& task, key_buffer& keys, generator_call& call) {
-  const bool factors = word(task, kFactorMethod) == kw_factors;
+  const bool factors = task_word(task, kFactorMethod) == kw_factors;
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
-  if (word(task, kFactorMissing) == kw_pairwise) put_key(keys, 'd');
+  if (task_word(task, kFactorMissing) == kw_pairwise) put_key(keys, 'd');
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
   put_key(keys, kKeyEnter);
-  if (word(task, kFactorPrint) != 0) {
+  if (task_word(task, kFactorPrint) != 0) {
     put_key(keys, 'r');
-    keys_print_choice(word(task, kFactorPrint), {"mc", "m", "c"}, keys);
+    keys_print_choice(task_word(task, kFactorPrint), {"mc", "m", "c"}, keys);
     put_key(keys, kKeyEsc);
   }
   put_key(keys, kKeyEnter);
@@ -486,9 +480,9 @@ void keys_factor(const task_record& task, key_buffer& keys, generator_call& call
     put_key(keys, 'v');
     put_key(keys, kKeyEnter);
   }
-  if (word(task, kFactorCount) > 0) {
+  if (task_word(task, kFactorCount) > 0) {
     put_key(keys, 'k');
-    keys_integer(word(task, kFactorCount), keys);
+    keys_integer(task_word(task, kFactorCount), keys);
   }
   put_keys(keys, "eaebf", 5);
   keys_print_request('d', keys);
@@ -498,7 +492,7 @@ void keys_factor(const task_record& task, key_buffer& keys, generator_call& call
   put_key(keys, kKeyEsc);
   put_key(keys, kKeyEsc);
   for (const rotation_key& r : rotation_keys) {
-    if (word(task, kFactorRotation) != r.keyword) continue;
+    if (task_word(task, kFactorRotation) != r.keyword) continue;
     put_key(keys, 'r');
     put_key(keys, static_cast<uint8_t>(r.key));
     put_key(keys, kKeyEnter);
@@ -519,8 +513,8 @@ void keys_reliability(const task_record& task, key_buffer& keys, generator_call&
   if (output_is_on()) put_key(keys, 'x');
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
-  if (word(task, kReliabilityMissing) == kw_meansubst) put_key(keys, 'd');
-  if (word(task, kReliabilityHalves) == 1) {
+  if (task_word(task, kReliabilityMissing) == kw_meansubst) put_key(keys, 'd');
+  if (task_word(task, kReliabilityHalves) == 1) {
     put_key(keys, 's');
     keys_list(task.lists[1], keys);
     keys_list(task.lists[2], keys);
@@ -533,14 +527,14 @@ void keys_reliability(const task_record& task, key_buffer& keys, generator_call&
 }
 
 void keys_loglinear(const task_record& task, key_buffer& keys, generator_call& call) {
-  switch (word(task, kLoglinearInput)) {
+  switch (task_word(task, kLoglinearInput)) {
     case kw_codes:
       put_keys(keys, "iv", 2);
       keys_group_variables(task, keys);
       put_key(keys, 'c');
       keys_group_codes(task, keys);
       put_key(keys, 'f');
-      keys_integer(word(task, kLoglinearFrequencies), keys);
+      keys_integer(task_word(task, kLoglinearFrequencies), keys);
       break;
     case kw_rawdata:
       put_key(keys, 'v');
@@ -551,7 +545,7 @@ void keys_loglinear(const task_record& task, key_buffer& keys, generator_call& c
     case kw_frequencies: {
       put_keys(keys, "iiv", 3);
       keys_list(task.lists[0], keys);
-      const int factors = word(task, kLoglinearFrequencies);
+      const int factors = task_word(task, kLoglinearFrequencies);
       put_key(keys, 't');
       keys_integer(static_cast<int16_t>(factors), keys);
       for (int i = 0; factors_of(task) != nullptr && i < factors && i < kLoglinearFactorsMax; ++i) {
@@ -575,42 +569,43 @@ void keys_loglinear(const task_record& task, key_buffer& keys, generator_call& c
 
 void keys_joining(const task_record& task, key_buffer& keys, generator_call& call) {
   if (output_is_on()) put_key(keys, 'x');
-  keys_times('s', word(task, kJoiningDistance) - 1, keys);
-  keys_given_integer('p', word(task, kJoiningPower), keys);
-  keys_given_integer('r', word(task, kJoiningPowerR), keys);
-  keys_times('a', word(task, kJoiningLinkage) - 1, keys);
-  if (word(task, kJoiningMissing) == kw_meansubst) put_key(keys, 'd');
-  if (word(task, kJoiningCluster) == kw_cases) put_key(keys, 'c');
+  keys_times('s', task_word(task, kJoiningDistance) - 1, keys);
+  keys_given_integer('p', task_word(task, kJoiningPower), keys);
+  keys_given_integer('r', task_word(task, kJoiningPowerR), keys);
+  keys_times('a', task_word(task, kJoiningLinkage) - 1, keys);
+  if (task_word(task, kJoiningMissing) == kw_meansubst) put_key(keys, 'd');
+  if (task_word(task, kJoiningCluster) == kw_cases) put_key(keys, 'c');
   keys_cluster_variables(task, keys, call);
 }
 
 void keys_k_means(const task_record& task, key_buffer& keys, generator_call& call) {
   put_keys(keys, "mm", 2);
   if (output_is_on()) put_key(keys, 'x');
-  if (word(task, kKmeansCluster) == kw_cases) put_key(keys, 'c');
-  keys_given_integer('n', word(task, kKmeansNcluster), keys);
-  keys_given_integer('t', word(task, kKmeansIterations), keys);
-  if (word(task, kKmeansMissing) == kw_meansubst) put_key(keys, 'd');
+  if (task_word(task, kKmeansCluster) == kw_cases) put_key(keys, 'c');
+  keys_given_integer('n', task_word(task, kKmeansNcluster), keys);
+  keys_given_integer('t', task_word(task, kKmeansIterations), keys);
+  if (task_word(task, kKmeansMissing) == kw_meansubst) put_key(keys, 'd');
   keys_cluster_variables(task, keys, call);
 }
 
 void keys_discriminant(const task_record& task, key_buffer& keys, generator_call& call) {
   const group_entry& group = task.groups[0];
-  const bool standard = word(task, kDiscMethod) == kw_standard;
+  const bool standard = task_word(task, kDiscMethod) == kw_standard;
   put_key(keys, 'v');
   keys_integer(group.variable, keys);
   keys_list(task.lists[0], keys);
   put_key(keys, 'c');
   keys_code_list(group, keys);
-  if (word(task, kDiscMissing) == kw_meansubst) put_key(keys, 'm');
+  if (task_word(task, kDiscMissing) == kw_meansubst) put_key(keys, 'm');
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
-  if (word(task, kDiscPrint) != 0 && output_is_on()) {
+  if (task_word(task, kDiscPrint) != 0 && output_is_on()) {
     put_key(keys, 'c');
-    keys_print_choice(word(task, kDiscPrint), {"mspc", "ms", "pc"}, keys);
+    keys_print_choice(task_word(task, kDiscPrint), {"mspc", "ms", "pc"}, keys);
     put_key(keys, kKeyEsc);
   }
-  keys_stepwise(word(task, kDiscMethod), word(task, kDiscFlags), task.reals, word(task, kDiscMaxsteps), keys);
+  keys_stepwise(task_word(task, kDiscMethod), task_word(task, kDiscFlags), task.reals, task_word(task, kDiscMaxsteps),
+                keys);
   put_key(keys, kKeyEnter);
   if (output_is_on()) {
     keys_print_requests(standard ? "iddd" : "s", keys);
@@ -622,7 +617,7 @@ void keys_discriminant(const task_record& task, key_buffer& keys, generator_call
     keys_print_request('f', keys);
     if (standard) {
       put_key(keys, 'm');
-      if (word(task, kDiscFlags) & kDiscPriorEqual) put_key(keys, 'p');
+      if (task_word(task, kDiscFlags) & kDiscPriorEqual) put_key(keys, 'p');
       put_key(keys, kKeyEnter);
       put_key(keys, 'p');
       put_key(keys, kKeyEnter);
@@ -635,19 +630,19 @@ void keys_discriminant(const task_record& task, key_buffer& keys, generator_call
 void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_extended(stream_f1, keys);
   keys_text(task.task_file.text, keys);
-  if (word(task, kMdsVars) == 1) {
+  if (task_word(task, kMdsVars) == 1) {
     put_key(keys, 'c');
     keys_list(task.lists[0], keys);
   }
-  const int dimensions = word(task, kMdsDimensions);
+  const int dimensions = task_word(task, kMdsDimensions);
   if (dimensions != 0) {
     put_key(keys, 'd');
     keys_integer(static_cast<int16_t>(dimensions), keys);
   }
-  if (word(task, kMdsIterations) != 0) {
+  if (task_word(task, kMdsIterations) != 0) {
     put_key(keys, 'i');
     put_key(keys, kKeyEnter);
-    keys_integer(word(task, kMdsIterations), keys);
+    keys_integer(task_word(task, kMdsIterations), keys);
   }
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);

@@ -14,18 +14,12 @@ namespace qor {
 
 namespace {
 
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
-constexpr int kComma = ',';
-
 // The longest lists the module takes.
 constexpr int kPairedListMax = 25;
 constexpr int kOneListMax = 50;
 constexpr int kExtDescListMax = 100;
 constexpr int kKwCodesMin = 2;
 constexpr int kKwCodesMax = 10;
-
-bool at(int code) { return tokens.token_code == code; }
 
 // Lists 1..8 by the bits, each at most `maximum` variables (127).
 int lists_within(const task_record& task, int bits, int maximum) {
@@ -113,11 +107,6 @@ const distribution* distribution_of_family(int family) {
 // The two-sample tests' letters, by family.
 constexpr char two_sample_letters[] = {'w', 'm', 's'};
 
-int family_of(const task_record& task) {
-  const task_kind* kind = find_task_kind(task.task_code);
-  return kind != nullptr ? kind->family : 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- parsers
@@ -158,7 +147,7 @@ int parse_two_groups(task_record& task) {
   const int variable = task.task_words[0];
   if (!at(kOpen)) return msg_open_paren_expected;
   if ((r = next_token()) || (r = code_into(variable, task.task_words[1]))) return r;
-  if (at(kComma) && (r = next_token())) return r;
+  if ((r = step_over(kComma))) return r;
   if ((r = code_into(variable, task.task_words[2]))) return r;
   if (!at(kClose)) return msg_close_paren_expected;
   if ((r = next_token()) || (r = parse_variable_list(task, 0))) return r;
@@ -189,7 +178,7 @@ int parse_ext_desc(task_record& task) {
 }
 
 int parse_distribution(task_record& task) {
-  const distribution* fit = distribution_of_family(family_of(task));
+  const distribution* fit = distribution_of_family(steps::family_of(task));
   if (fit == nullptr) return msg_no_translator;
   if (int r = parse_var_variable(task.task_words[0])) return r;
   const option_list options{std::span<const option_row>(fit->rows.data(), fit->fourth ? 4 : 3)};

@@ -7,16 +7,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kSlash = '/';
-
-bool at(int code) { return tokens.token_code == code; }
-
-bool opens(const option_row& row) {
-  for (int16_t keyword : row.keywords)
-    if (keyword != 0 && at(keyword)) return true;
-  return false;
-}
-
 // The row's keyword and what follows it.
 int take(task_record& task, const option_row& row) {
   if (row.word > 0) {
@@ -56,7 +46,7 @@ int parse_slash_options(task_record& task, const option_list& list) {
     if (int r = next_token()) return r;
     std::size_t i = ordered ? due : 0;
     for (; i < count; ++i) {
-      if (opens(list.rows[i])) break;
+      if (at_one_of(list.rows[i].keywords)) break;
       if (ordered && (list.rows[i].flags & opt_required)) return list.rows[i].message;
     }
     if (i == count) return list.unknown == kUnknownEndsParse ? 0 : list.unknown;
@@ -102,12 +92,7 @@ int read_variable(task_record& task, const option_row& row) {
 
 int read_list(task_record& task, const option_row& row) {
   if (row.into < 1 || row.into > kTaskLists) return msg_invalid_option;
-  tokens.expect_variable = 1;
-  if (int r = skip_optional_equals()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  const int r = parse_list(task.lists[row.into - 1]);
+  const int r = parse_list_value(task.lists[row.into - 1]);
   tokens.expect_variable = 0;
   return r;
 }

@@ -153,8 +153,13 @@ int read_variable(task_record& task, const option_row& row);
 // [=] a list (items, ALL or "*") into list `into` (the expect-variable flag set).
 int read_list(task_record& task, const option_row& row);
 
-// The task word n (1..8) of a record; words outside that range are a fault
-// of a table, which option_rows_valid catches.
+// The task word n (1..8) of a record, for the grammar tables and for the
+// parsers and key generators that name their words by constants of their
+// own.  A word outside that range is a fault of the caller (option_rows_valid
+// catches one in a table): it reads 0 and is written to a scratch word.
 int16_t& task_word(task_record& task, int n);
+inline int16_t task_word(const task_record& task, int n) {
+  return n >= 1 && n <= kTaskWords ? task.task_words[n - 1] : 0;
+}
 
 }  // namespace qor

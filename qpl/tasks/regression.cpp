@@ -29,13 +29,9 @@ constexpr int kLagsDependent = 1, kLagsIndependent = 2, kLagsLag = 3, kLagsMetho
 
 namespace {
 
-bool at(int code) { return tokens.token_code == code; }
-
 constexpr int16_t yes_no[] = {kw_yes, kw_no, 0};
 constexpr int16_t print_values[] = {kw_all, kw_means, kw_correlation, 0};
 constexpr int16_t estimation_methods_codes[] = {kw_quasinewton, kw_simplex, kw_hookejeeves, kw_rosenbrock, 0};
-
-
 
 // REGRESSION's VARS: [=] a list into list 3, read without the expect-variable
 // flag (a variable whose name is a keyword cannot be named in it).
@@ -153,8 +149,8 @@ constexpr option_list lags_options{lags_rows, option_order::in_order, msg_invali
 }  // namespace
 
 int parse_regression(task_record& task) {
-  if (int r = keyword_list(kw_dependent, msg_dependent_expected, task.lists[0])) return r;
-  if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[1])) return r;
+  if (int r = steps::keyword_list(kw_dependent, msg_dependent_expected, task.lists[0])) return r;
+  if (int r = steps::keyword_list(kw_independent, msg_independent_expected, task.lists[1])) return r;
   return parse_slash_options(task, regression_options);
 }
 
@@ -163,7 +159,7 @@ int parse_estimation_options(task_record& task) {
 }
 
 int parse_logit_probit(task_record& task) {
-  if (int r = keyword_list(kw_independent, msg_independent_expected, task.lists[0])) return r;
+  if (int r = steps::keyword_list(kw_independent, msg_independent_expected, task.lists[0])) return r;
   if (int r = steps::keyword_variable(kw_dependent, msg_dependent_expected, task_word(task, kEstDependent))) return r;
   // A list of k variables gives k + 1 parameters; ALL (length -1) none.
   task_word(task, kEstParameters) = static_cast<int16_t>(list_length(task.lists[0]) + 1);
@@ -191,8 +187,6 @@ namespace {
 
 constexpr uint8_t kSpace = ' ';
 
-using steps::word;
-
 // The keys of the estimation methods.
 struct method_key {
   int16_t keyword;
@@ -204,7 +198,7 @@ constexpr method_key estimation_methods[] = {
 }  // namespace
 
 void keys_regression(const task_record& task, key_buffer& keys, generator_call& call) {
-  const int16_t missing = word(task, kRegMissing);
+  const int16_t missing = task_word(task, kRegMissing);
   if (missing == kw_pairwise) {
     put_key(keys, 'd');
     put_key(keys, 'd');
@@ -218,17 +212,18 @@ void keys_regression(const task_record& task, key_buffer& keys, generator_call& 
     keys_joined_lists(task.lists[0], task.lists[1], keys);
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
-  keys_print_choice(word(task, kRegPrint), {"mr", "m", "r"}, keys);
+  keys_print_choice(task_word(task, kRegPrint), {"mr", "m", "r"}, keys);
   put_key(keys, kKeyEnter);
-  keys_stepwise(word(task, kRegMethod), word(task, kRegStepwise), task.reals, word(task, kRegMaxsteps), keys);
-  if (word(task, kRegIntercept) == kw_no) put_key(keys, 'i');
-  if (word(task, kRegStepwise) & step_tolerance) {
+  keys_stepwise(task_word(task, kRegMethod), task_word(task, kRegStepwise), task.reals, task_word(task, kRegMaxsteps),
+                keys);
+  if (task_word(task, kRegIntercept) == kw_no) put_key(keys, 'i');
+  if (task_word(task, kRegStepwise) & step_tolerance) {
     put_key(keys, 't');
     keys_real(task.reals[2], keys);
   }
   put_key(keys, 'v');
   keys_two_lists(task, keys);
-  const bool residual = word(task, kRegResidual) == kw_yes;
+  const bool residual = task_word(task, kRegResidual) == kw_yes;
   if (output_is_on()) {
     put_key(keys, 'x');
     if (residual) put_key(keys, 's');
@@ -245,32 +240,32 @@ void keys_estimation_model(const task_record& task, key_buffer& keys) {
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
   put_key(keys, 'p');
-  keys_integer(word(task, kEstDependent), keys);
-  if (word(task, kEstCounts) != 0) {
+  keys_integer(task_word(task, kEstDependent), keys);
+  if (task_word(task, kEstCounts) != 0) {
     put_key(keys, 'i');
     put_key(keys, 'c');
-    keys_integer(word(task, kEstCounts), keys);
+    keys_integer(task_word(task, kEstCounts), keys);
   }
-  if (word(task, kEstFlags) & est_maxlikelihood) put_key(keys, 'l');
+  if (task_word(task, kEstFlags) & est_maxlikelihood) put_key(keys, 'l');
 }
 
 void keys_estimation_options(const task_record& task, key_buffer& keys) {
-  const int16_t flags = word(task, kEstFlags);
-  const int parameters = word(task, kEstParameters);
+  const int16_t flags = task_word(task, kEstFlags);
+  const int parameters = task_word(task, kEstParameters);
   if (flags & est_meansubst) put_key(keys, 'd');
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
   if (flags & est_print_means) keys_print_request('m', keys);
-  if (word(task, kEstIterations) != 0) {
+  if (task_word(task, kEstIterations) != 0) {
     put_key(keys, 'i');
-    keys_integer(word(task, kEstIterations), keys);
+    keys_integer(task_word(task, kEstIterations), keys);
   }
   if (flags & est_converg) {
     put_key(keys, 'c');
     keys_real(task.reals[0], keys);
   }
   for (const method_key& m : estimation_methods) {
-    if (word(task, kEstMethod) != m.keyword) continue;
+    if (task_word(task, kEstMethod) != m.keyword) continue;
     put_key(keys, 'e');
     put_key(keys, static_cast<uint8_t>(m.key));
     put_key(keys, kKeyEnter);
@@ -320,22 +315,22 @@ void keys_nonlinear(const task_record& task, key_buffer& keys, generator_call& c
 }
 
 void keys_lags(const task_record& task, key_buffer& keys, generator_call& call) {
-  const bool almon = word(task, kLagsMethod) == kw_almon;
+  const bool almon = task_word(task, kLagsMethod) == kw_almon;
   put_key(keys, 'v');
-  keys_integer(word(task, kLagsDependent), keys);
-  keys_integer(word(task, kLagsIndependent), keys);
-  if (word(task, kLagsLag) != 0) {
+  keys_integer(task_word(task, kLagsDependent), keys);
+  keys_integer(task_word(task, kLagsIndependent), keys);
+  if (task_word(task, kLagsLag) != 0) {
     put_key(keys, 'l');
-    keys_integer(word(task, kLagsLag), keys);
+    keys_integer(task_word(task, kLagsLag), keys);
   }
   if (almon) {
     put_key(keys, 'm');
     put_key(keys, 'p');
-    keys_integer(word(task, kLagsAlmon), keys);
+    keys_integer(task_word(task, kLagsAlmon), keys);
   }
   put_key(keys, kKeyEnter);
   keys_output_file(task, keys);
-  if (word(task, kLagsPrintMeans) == 1) keys_print_request('d', keys);
+  if (task_word(task, kLagsPrintMeans) == 1) keys_print_request('d', keys);
   keys_print_request('r', keys);
   keys_print_request('v', keys);
   if (almon) keys_print_request('a', keys);

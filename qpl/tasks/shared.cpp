@@ -7,22 +7,7 @@
 
 namespace qor {
 
-namespace {
-bool at(int code) { return tokens.token_code == code; }
-}  // namespace
-
 // ---------------------------------------------------------------- readers
-
-int keyword_list(int keyword, int missing, list_descriptor& list) {
-  if (!at(keyword)) return missing;
-  tokens.expect_variable = 1;
-  if (int r = skip_optional_equals()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  return parse_list(list);
-}
-
 
 int parse_stepwise_limits(task_record& task) {
   int16_t& flags = task_word(task, 2);
@@ -51,7 +36,7 @@ int parse_group_entries(task_record& task, int max_entries, int min_codes, int m
   tokens.expect_variable = 1;
   int r = skip_optional_equals();
   task.group_count = 0;
-  while (r == 0 && (at(tok_name) || at(tok_number))) {
+  while (r == 0 && at_variable()) {
     if (task.group_count >= max_entries || task.group_count >= kGroupEntries) {
       r = msg_more_than_8_groups;
       break;

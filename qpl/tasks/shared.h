@@ -28,10 +28,6 @@ constexpr std::array<option_row, (N + ...)> join_rows(const option_row (&... par
   return rows;
 }
 
-// KEYWORD [=] list into the list, the expect-variable flag set while it is
-// read; `missing` when the current token is not the keyword.
-int keyword_list(int keyword, int missing, list_descriptor& list);
-
 // After METHOD FORWARD or BACKWARD: [FIN [=] r] [FOUT [=] r] [MAXSTEPS [=] n],
 // in that order, into reals 1 and 2 and task word 3, each adding its flag to
 // task word 2.

@@ -1,7 +1,8 @@
-// Small steps that the parsers of the time-series, quality-control,
-// survival and graph tasks share: the current token tested, a task word by
-// its number, a keyword that must stand where it is with the variable after
-// it, numbers read into a word or a real.
+// Small steps that task parsers of several families share, made of the
+// readers of qpl/args.h: a task's member number in its family; a keyword
+// that must stand where it is with the variable, list or grouping variable
+// after it; a variable after an optional "=", with or without the
+// expect-variable flag.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +12,6 @@
 #include "qpl/tokens.h"
 
 namespace qor::steps {
-
-constexpr int kSlash = '/';
-constexpr int kOpen = '(';
-constexpr int kClose = ')';
-constexpr int kComma = ',';
-
-inline bool at(int code) { return tokens.token_code == code; }
-
-// The task word n (1..8) of a record, for parsers and key generators that
-// name their words by constants of their own.
-inline int16_t& word(task_record& task, int n) { return task.task_words[n - 1]; }
-inline int16_t word(const task_record& task, int n) { return task.task_words[n - 1]; }
-inline bool at_variable() { return at(tok_number) || at(tok_name); }
 
 // The task's member number in a family that shares a parser (the task
 // table's family column), 0 for a task of its own.
@@ -36,6 +24,13 @@ inline int family_of(const task_record& task) {
 inline int keyword_variable(int keyword, int message, int16_t& out) {
   if (!at(keyword)) return message;
   return parse_variable_value(out);
+}
+
+// keyword [=] list (parse_list_value); `missing` when the current token is
+// not the keyword.
+inline int keyword_list(int keyword, int missing, list_descriptor& list) {
+  if (!at(keyword)) return missing;
+  return parse_list_value(list);
 }
 
 // [=] variable into `out`, read while one is expected; a token that is no
@@ -75,10 +70,5 @@ inline int plain_variable_value(int16_t& out) {
   out = static_cast<int16_t>(tokens.number_value);
   return next_token();
 }
-
-// [=] n: a whole number up to 32766, "-" allowed, into an int16 word.
-inline int integer_into(int16_t& out) { return parse_signed_number(out); }
-// [=] r into a real.
-inline int real_into(double& out) { return parse_signed_number(false, out); }
 
 }  // namespace qor::steps

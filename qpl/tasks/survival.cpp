@@ -14,7 +14,6 @@ using namespace steps;
 
 namespace {
 
-
 constexpr int kGroupCodesMin = 2;
 constexpr int kGroupCodesMax = 9;
 
@@ -30,7 +29,9 @@ int survival_list(task_record& task) {
   return one_or_six(task.lists[0]);
 }
 
-int censoring_of(task_record& task) { return parse_censoring(word(task, 2), word(task, 7), word(task, 8)); }
+int censoring_of(task_record& task) {
+  return parse_censoring(task_word(task, 2), task_word(task, 7), task_word(task, 8));
+}
 
 // [=] code of the CENSOR variable into `out`, the token after it current.
 int censoring_code(int variable, int16_t& out) {
@@ -45,13 +46,6 @@ constexpr int16_t comparison_tests[] = {kw_all, kw_gehan, kw_ftest, kw_cox, kw_l
 // NORMAL and LOGNORMAL are task keywords elsewhere: the tokeniser gives
 // their task codes here.
 constexpr int16_t regression_methods[] = {kw_cox, kw_exp, kw_normal, kw_lognormal};
-
-template <std::size_t N>
-bool current_in(const int16_t (&codes)[N]) {
-  for (int16_t code : codes)
-    if (code != 0 && at(code)) return true;
-  return false;
-}
 
 // TESTS compares two groups only.
 int read_tests(task_record& t, const option_row& row) {
@@ -122,7 +116,7 @@ int parse_censoring(int16_t& variable, int16_t& censored, int16_t& complete) {
 int parse_lifetable(task_record& task) {
   if (!at(kw_input)) return msg_input_expected;
   if (int r = skip_optional_equals()) return r;
-  word(task, 1) = tokens.token_code;
+  task_word(task, 1) = tokens.token_code;
   if (at(kw_rawdata)) {
     if (int r = next_token()) return r;
     if (int r = survival_list(task)) return r;
@@ -131,15 +125,15 @@ int parse_lifetable(task_record& task) {
   }
   if (at(kw_table)) {
     if (int r = next_token()) return r;
-    if (int r = keyword_variable(kw_intervals, msg_intervals_expected, word(task, 3))) return r;
+    if (int r = keyword_variable(kw_intervals, msg_intervals_expected, task_word(task, 3))) return r;
     if (!at(kOpen)) return msg_open_paren_expected;
-    if (int r = integer_into(word(task, 5))) return r;
+    if (int r = parse_signed_number(task_word(task, 5))) return r;
     if (!at(kClose)) return msg_close_paren_expected;
     if (int r = next_token()) return r;
     if (!at(kw_censored)) return msg_censored_expected;
-    if (int r = plain_variable_value(word(task, 2))) return r;
+    if (int r = plain_variable_value(task_word(task, 2))) return r;
     if (!at(kw_failed)) return msg_failed_expected;
-    return plain_variable_value(word(task, 4));
+    return plain_variable_value(task_word(task, 4));
   }
   return msg_invalid_option;
 }
@@ -166,11 +160,11 @@ int parse_surv_reg(task_record& task) {
   tokens.expect_variable = 1;
   if (int r = skip_optional_equals()) return r;
   if (int r = parse_list(task.lists[1])) return r;
-  word(task, 5) = static_cast<int16_t>(list_length(task.lists[1]));
+  task_word(task, 5) = static_cast<int16_t>(list_length(task.lists[1]));
   if (!at(kw_method)) return msg_method_expected;
   if (int r = skip_optional_equals()) return r;
-  if (!current_in(regression_methods)) return msg_invalid_option;
-  word(task, 3) = tokens.token_code;
+  if (!at_one_of(regression_methods)) return msg_invalid_option;
+  task_word(task, 3) = tokens.token_code;
   if (int r = next_token()) return r;
   if (int r = censoring_of(task)) return r;
   return parse_slash_options(task, regression_options);
@@ -191,9 +185,9 @@ void keys_print_on(key_buffer& keys) {
 // "e", then the CENSOR variable, the COMPLETE code and the CENSORED code.
 void keys_censoring(const task_record& task, key_buffer& keys) {
   put_key(keys, 'e');
-  keys_integer(word(task, 2), keys);
-  keys_integer(word(task, 8), keys);
-  keys_integer(word(task, 7), keys);
+  keys_integer(task_word(task, 2), keys);
+  keys_integer(task_word(task, 8), keys);
+  keys_integer(task_word(task, 7), keys);
 }
 
 // A number whose Enter is replaced by a blank.
@@ -234,21 +228,21 @@ constexpr method_presses method_keys[] = {{kw_cox, 0}, {kw_exp, 1}, {kw_lognorma
 void keys_lifetable(const task_record& task, key_buffer& keys, generator_call& call) {
   put_key(keys, 'l');
   keys_output_file(task, keys);
-  if (word(task, 1) == kw_table) {
+  if (task_word(task, 1) == kw_table) {
     put_key(keys, 'i');
     put_key(keys, 'v');
-    keys_integer_blank(word(task, 3), keys);
-    keys_integer_blank(word(task, 2), keys);
-    keys_integer(word(task, 4), keys);
+    keys_integer_blank(task_word(task, 3), keys);
+    keys_integer_blank(task_word(task, 2), keys);
+    keys_integer(task_word(task, 4), keys);
     put_key(keys, 'n');
-    keys_integer(word(task, 5), keys);
+    keys_integer(task_word(task, 5), keys);
   } else {
     put_key(keys, 'v');
     keys_list(task.lists[0], keys);
     keys_censoring(task, keys);
-    if (word(task, 3) != 0) {
+    if (task_word(task, 3) != 0) {
       put_key(keys, 'n');
-      keys_integer(word(task, 3), keys);
+      keys_integer(task_word(task, 3), keys);
     }
   }
   put_key(keys, kKeyEnter);
@@ -297,7 +291,7 @@ void keys_surv_comp(const task_record& task, key_buffer& keys, generator_call& c
   }
   keys_plot_digits(task, "23", keys);
   for (const test_key& test : test_keys) {
-    if (word(task, 1) != test.test) continue;
+    if (task_word(task, 1) != test.test) continue;
     put_key(keys, static_cast<uint8_t>(test.key));
     keys_print_on(keys);
     call.esc_count = kOneTestEsc;
@@ -312,16 +306,16 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
   put_key(keys, 'r');
   keys_output_file(task, keys);
   for (const method_presses& m : method_keys)
-    if (word(task, 3) == m.method)
+    if (task_word(task, 3) == m.method)
       for (int i = 0; i < m.presses; ++i) put_key(keys, 'm');
   put_key(keys, 'v');
   keys_two_lists(task, keys);
   keys_censoring(task, keys);
   put_key(keys, kKeyEnter);
-  const int16_t flags = word(task, 1);
-  if (word(task, 4) != 0) {
+  const int16_t flags = task_word(task, 1);
+  if (task_word(task, 4) != 0) {
     put_key(keys, 'n');
-    keys_integer(word(task, 4), keys);
+    keys_integer(task_word(task, 4), keys);
   }
   if (flags & reg_converg) {
     put_key(keys, 'c');
@@ -331,7 +325,8 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
     put_key(keys, 's');
     put_key(keys, 'n');
     put_key(keys, 'n');
-    keys_real_list(static_cast<const double*>(task.extension), task.extension != nullptr ? word(task, 5) : 0, keys);
+    const int values = task.extension != nullptr ? task_word(task, 5) : 0;
+    keys_real_list(static_cast<const double*>(task.extension), values, keys);
     put_key(keys, kKeyEnter);
   }
   if (flags & reg_casewise) put_key(keys, 'd');

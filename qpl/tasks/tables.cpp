@@ -14,8 +14,6 @@ namespace {
 // TABLES reads list 1 and up to five BY lists, into lists 2..6.
 constexpr int kTablesLists = 6;
 
-bool at(int code) { return tokens.token_code == code; }
-
 // One "/" option, PERCENTILES; any other word is refused.
 constexpr option_row percentiles_rows[] = {{.keywords = {kw_percentiles}, .word = 1, .value = 1}};
 static_assert(option_rows_valid(percentiles_rows));

@@ -43,7 +43,7 @@ arima_orders& orders_of(task_record& task) { return *static_cast<arima_orders*>(
 // keyword n, the keyword required (else `message`).
 int ordered_integer(int keyword, int message, int16_t& out) {
   if (!at(keyword)) return message;
-  return integer_into(out);
+  return parse_signed_number(out);
 }
 
 constexpr int16_t kArimaLambda = 1;
@@ -104,7 +104,9 @@ constexpr option_list x_chart_limits{x_chart_rows};
 constexpr option_list count_chart_limits{count_chart_rows};
 
 // DEFECTS [=] variable into task word 1, the token after it current.
-int defects_variable(task_record& task) { return keyword_variable(kw_defects, msg_defects_expected, word(task, 1)); }
+int defects_variable(task_record& task) {
+  return keyword_variable(kw_defects, msg_defects_expected, task_word(task, 1));
+}
 
 }  // namespace
 
@@ -118,16 +120,16 @@ int parse_time_series(task_record& task) {
   } else if (!at(kw_variables)) {
     return msg_var_expected;
   }
-  if (int r = parse_variable_value(word(task, 1))) return r;
+  if (int r = parse_variable_value(task_word(task, 1))) return r;
   // The word before the second variable (written Y) is not looked at.
   if (pair)
-    if (int r = parse_variable_value(word(task, 2))) return r;
+    if (int r = parse_variable_value(task_word(task, 2))) return r;
   return parse_slash_options(task, member == series_fourier ? fourier_options : series_options);
 }
 
 int parse_arima(task_record& task) {
   if (!at(kw_variables)) return msg_var_expected;
-  if (int r = parse_variable_value(word(task, 2))) return r;
+  if (int r = parse_variable_value(task_word(task, 2))) return r;
   task.extension = take_task_block(sizeof(arima_orders));
   if (task.extension == nullptr) return msg_memory_overflow;
   arima_orders& orders = orders_of(task);
@@ -137,17 +139,17 @@ int parse_arima(task_record& task) {
     if (int r = next_token()) return r;
     bool differencing = true;
     if (at(kw_mdgap)) {
-      if (int r = integer_into(word(task, 3))) return r;
+      if (int r = parse_signed_number(task_word(task, 3))) return r;
       if (!at(kSlash))
         differencing = false;
       else if (int r = next_token())
         return r;
     }
     if (differencing && at(kw_lambda)) {
-      word(task, 1) = static_cast<int16_t>(word(task, 1) + kArimaLambda);
-      if (int r = real_into(task.reals[0])) return r;
+      task_word(task, 1) = static_cast<int16_t>(task_word(task, 1) + kArimaLambda);
+      if (int r = parse_signed_number(false, task.reals[0])) return r;
       if (!at(kw_m)) return msg_m_expected;
-      if (int r = real_into(task.reals[1])) return r;
+      if (int r = parse_signed_number(false, task.reals[1])) return r;
       if (!at(kSlash))
         differencing = false;
       else if (int r = next_token())
@@ -155,8 +157,8 @@ int parse_arima(task_record& task) {
     }
     if (differencing) {
       if (!at(kw_lag1)) return msg_invalid_option;
-      word(task, 1) = static_cast<int16_t>(word(task, 1) + kArimaDifferencing);
-      if (int r = integer_into(orders.lag1)) return r;
+      task_word(task, 1) = static_cast<int16_t>(task_word(task, 1) + kArimaDifferencing);
+      if (int r = parse_signed_number(orders.lag1)) return r;
       if (int r = ordered_integer(kw_d1, msg_d1_expected, orders.d1)) return r;
       if (int r = ordered_integer(kw_lag2, msg_lag2_expected, orders.lag2)) return r;
       if (int r = ordered_integer(kw_d2, msg_d2_expected, orders.d2)) return r;
@@ -175,7 +177,7 @@ int parse_chart_limits(int kind, task_record& task) {
 
 int parse_x_charts(task_record& task) {
   if (int e = keyword_group(kw_samples, msg_samples_expected, task, kSampleCodesMin, kSampleCodesMax)) return e;
-  if (int e = keyword_variable(kw_measures, msg_measures_expected, word(task, 1))) return e;
+  if (int e = keyword_variable(kw_measures, msg_measures_expected, task_word(task, 1))) return e;
   return parse_chart_limits(chart_x, task);
 }
 
@@ -187,7 +189,7 @@ int parse_c_chart(task_record& task) {
 int parse_u_np_p_charts(task_record& task) {
   if (int r = defects_variable(task)) return r;
   if (!at(kw_samplesize)) return msg_samplesize_expected;
-  if (int r = plain_variable_value(word(task, 2))) return r;
+  if (int r = plain_variable_value(task_word(task, 2))) return r;
   return parse_chart_limits(chart_u_np_p, task);
 }
 
@@ -237,10 +239,10 @@ constexpr int kChartEsc = 3;
 }  // namespace
 
 void keys_time_series(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_series_start(word(task, 1), word(task, 2), word(task, 3), task, keys);
+  keys_series_start(task_word(task, 1), task_word(task, 2), task_word(task, 3), task, keys);
   if (call.family == series_fourier) {
     put_key(keys, 'f');
-    if (word(task, 4) == kw_auto) put_key(keys, 'd');
+    if (task_word(task, 4) == kw_auto) put_key(keys, 'd');
     put_key(keys, kKeyEnter);
     if (plot_to_printer(task)) {
       keys_chars("a b \r g", keys);
@@ -256,8 +258,8 @@ void keys_time_series(const task_record& task, key_buffer& keys, generator_call&
   put_key(keys, 'c');
   if (call.family >= series_autocorr && call.family <= series_plagcorr)
     put_key(keys, static_cast<uint8_t>(kind_keys[call.family - 1]));
-  if (word(task, 4) != 0)
-    keys_integer(word(task, 4), keys);
+  if (task_word(task, 4) != 0)
+    keys_integer(task_word(task, 4), keys);
   else
     put_key(keys, kKeyEnter);
   keys_print_on(keys);
@@ -267,14 +269,14 @@ void keys_time_series(const task_record& task, key_buffer& keys, generator_call&
 void keys_arima(const task_record& task, key_buffer& keys, generator_call& call) {
   static const arima_orders none{};
   const arima_orders& orders = task.extension != nullptr ? *static_cast<const arima_orders*>(task.extension) : none;
-  keys_series_start(word(task, 2), 0, word(task, 3), task, keys);
+  keys_series_start(task_word(task, 2), 0, task_word(task, 3), task, keys);
   put_key(keys, 'a');
-  if (word(task, 1) & kArimaLambda) {
+  if (task_word(task, 1) & kArimaLambda) {
     put_key(keys, 'l');
     keys_real(task.reals[0], keys);
     if (task.reals[0] != 1.0) keys_real(task.reals[1], keys);
   }
-  if (word(task, 1) & kArimaDifferencing) {
+  if (task_word(task, 1) & kArimaDifferencing) {
     put_key(keys, 'd');
     keys_integer(orders.lag1, keys);
     keys_integer(orders.d1, keys);
@@ -285,14 +287,14 @@ void keys_arima(const task_record& task, key_buffer& keys, generator_call& call)
   keys_labelled('p', orders.ps, keys);
   keys_labelled('Q', orders.q, keys);
   keys_labelled('q', orders.qs, keys);
-  if (word(task, 4) != 0) keys_labelled('s', word(task, 4), keys);
-  if (word(task, 5) != 0) keys_labelled('b', word(task, 5), keys);
+  if (task_word(task, 4) != 0) keys_labelled('s', task_word(task, 4), keys);
+  if (task_word(task, 5) != 0) keys_labelled('b', task_word(task, 5), keys);
   put_key(keys, kKeyEnter);
-  if (word(task, 6) != 0) keys_labelled('i', word(task, 6), keys);
+  if (task_word(task, 6) != 0) keys_labelled('i', task_word(task, 6), keys);
   put_key(keys, kKeyEnter);
   put_key(keys, kSpace);
-  if (word(task, 7) != 0) {
-    keys_labelled('f', word(task, 7), keys);
+  if (task_word(task, 7) != 0) {
+    keys_labelled('f', task_word(task, 7), keys);
     put_key(keys, kKeyEnter);
     put_key(keys, kKeyEnter);
   }
@@ -321,7 +323,7 @@ void keys_chart_limits(int kind, const task_record& task, key_buffer& keys) {
       {limit_second_lower, 6, 'L'},
   };
   for (const limit_key& limit : limits) {
-    if (!(word(task, 3) & limit.flag)) continue;
+    if (!(task_word(task, 3) & limit.flag)) continue;
     put_key(keys, static_cast<uint8_t>(limit.key));
     keys_real(task.reals[limit.real - 1], keys);
   }
@@ -345,7 +347,7 @@ void keys_x_charts(const task_record& task, key_buffer& keys, generator_call& ca
   static constexpr char chart_keys[] = {'r', 's', 'v'};
   const int member = chart_member(call);
   keys_chart_start('v', chart_keys[member - 1], task, keys);
-  keys_integer(word(task, 1), keys);
+  keys_integer(task_word(task, 1), keys);
   keys_integer(task.groups[0].variable, keys);
   put_key(keys, 'c');
   keys_code_list(task.groups[0], keys);
@@ -375,7 +377,7 @@ void keys_count_chart_end(const task_record& task, key_buffer& keys, generator_c
 
 void keys_c_chart(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_chart_start('a', 'c', task, keys);
-  keys_integer(word(task, 1), keys);
+  keys_integer(task_word(task, 1), keys);
   keys_chart_limits(chart_c, task, keys);
   keys_count_chart_end(task, keys, call);
 }
@@ -383,8 +385,8 @@ void keys_c_chart(const task_record& task, key_buffer& keys, generator_call& cal
 void keys_u_np_p_charts(const task_record& task, key_buffer& keys, generator_call& call) {
   static constexpr char chart_keys[] = {'u', 'n', 'p'};
   keys_chart_start('a', chart_keys[chart_member(call) - 1], task, keys);
-  keys_integer(word(task, 1), keys);
-  keys_integer(word(task, 2), keys);
+  keys_integer(task_word(task, 1), keys);
+  keys_integer(task_word(task, 2), keys);
   keys_chart_limits(chart_u_np_p, task, keys);
   keys_count_chart_end(task, keys, call);
 }

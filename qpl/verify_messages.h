@@ -1,0 +1,147 @@
+// The verifier's messages: the numbers that the tokeniser, the argument
+// readers, the verifier and the task parsers return (0 when all is well),
+// and the texts the verifier shows for them.
+#pragma once
+
+namespace qor {
+
+constexpr int kVerifyMessageCount = 143;
+// The texts, indexed by number.  They are shown in a box 40 characters wide;
+// the long ones carry the blanks that break them into two lines.
+extern const char* const verify_messages[kVerifyMessageCount];
+
+// The numbers the code returns, by name, in number order.
+enum verify_message : int {
+  msg_memory_overflow = 1,
+  msg_too_many_tasks = 2,
+  msg_unexpected_end_of_file = 3,  // " Unexpected end of file." (a NUL byte was read)
+  msg_invalid_number = 4,  // " Invalid number." (integer part above 1e200)
+  msg_identifier_too_long = 5,  // " Identifier too long." (a name of 22 characters)
+  msg_text_too_long = 6,  // " Text too long." (162 characters, or cut by a line end)
+  msg_unexpected_slash = 8,
+  msg_unexpected_variables = 9,
+  msg_unexpected_symbol = 10,
+  msg_unknown_name = 11,
+  msg_invalid_option = 12,  // " Invalid option."
+  msg_file_name_expected = 13,
+  msg_duplicated_file = 14,
+  msg_file_name_too_long = 15,
+  msg_duplicated_select = 16,
+  msg_condition_not_quoted = 17,
+  msg_condition_too_long = 18,
+  msg_duplicated_printer = 19,
+  msg_invalid_select = 20,
+  msg_duplicated_output = 21,
+  msg_invalid_output_level = 22,
+  msg_invalid_printer = 23,
+  msg_task_not_specified = 24,
+  msg_duplicated_weight = 25,
+  msg_invalid_weight = 26,
+  msg_invalid_variable_number = 27,
+  msg_invalid_variable_name = 28,
+  msg_duplicated_variables = 29,
+  msg_invalid_variable_list = 30,
+  msg_duplicated_header = 31,
+  msg_header_too_long = 32,
+  msg_overlapping_lists = 34,
+  msg_invalid_interval = 35,
+  msg_inappropriate_option = 38,
+  msg_file_does_not_exist = 39,
+  msg_non_qor_file = 40,
+  msg_unexpected_name = 41,
+  msg_unknown_variable = 42,
+  msg_variable_name_too_long = 43,
+  msg_no_translator = 44,  // " Internal QPL error.": a task this build cannot translate yet
+  msg_open_paren_expected = 45,
+  msg_variable_expected = 46,
+  msg_not_enough_codes = 47,
+  msg_comma_expected = 48,
+  msg_close_paren_expected = 49,
+  msg_grouping_code_expected = 50,
+  msg_unknown_alpha_value = 51,
+  msg_groups_before_task = 52,
+  msg_unexpected_alpha_value = 53,  // check Alpha was off when the data file was loaded
+  msg_tasks_after_stop = 55,
+  msg_invalid_use_of_variables = 56,
+  msg_groups_expected = 57,
+  msg_var_expected = 58,
+  msg_export_expected = 59,
+  msg_file_expected = 60,
+  msg_program_expected = 61,
+  msg_integer_expected = 62,
+  msg_keys_expected = 63,
+  msg_too_many_keys = 64,
+  msg_mode_expected = 65,
+  msg_by_expected = 66,
+  msg_cannot_specify_all_codes = 67,
+  msg_observed_expected = 68,
+  msg_expected_expected = 69,
+  msg_method_expected = 70,
+  msg_unknown_method = 71,
+  msg_codes_expected = 72,
+  msg_number_expected = 73,
+  msg_slash_expected = 74,  // " \"/\" expected."
+  msg_categories_expected = 75,
+  msg_minmax_expected = 76,
+  msg_too_many_codes = 84,
+  msg_percentiles_expected = 85,
+  msg_intervals_expected = 86,
+  msg_independent_expected = 87,
+  msg_dependent_expected = 88,
+  msg_more_than_8_groups = 89,
+  msg_too_many_factors = 90,
+  msg_invalid_covariates = 91,
+  msg_manova_incomplete = 92,
+  msg_manova_incorrect = 93,
+  msg_means_expected = 94,
+  msg_invalid_number_of_values = 95,
+  msg_text_expected = 96,
+  msg_text_argument_too_long = 97,
+  msg_second_expected = 98,
+  msg_centroid_or_average_expected = 99,
+  msg_measures_expected = 100,
+  msg_defects_expected = 101,
+  msg_samplesize_expected = 102,
+  msg_samples_expected = 103,
+  msg_x_expected = 104,
+  msg_m_expected = 105,
+  msg_d1_expected = 106,
+  msg_lag2_expected = 107,
+  msg_d2_expected = 108,
+  msg_p_expected = 109,  // " P expected." of the series tasks (83 reads the same)
+  msg_ps_expected = 110,
+  msg_q_expected = 111,
+  msg_qs_expected = 112,
+  msg_input_expected = 113,
+  msg_censor_expected = 114,
+  msg_censored_expected = 115,
+  msg_complete_expected = 116,
+  msg_failed_expected = 117,
+  msg_invalid_number_of_variables = 118,
+  msg_groups_word_expected = 119,  // " GROUPS expected." (57 is " Groups expected.")
+  msg_factors_expected = 120,
+  msg_frequencies_expected = 121,
+  msg_prior_expected = 122,
+  msg_matrix_expected = 123,
+  msg_macro_after_options = 124,
+  msg_invalid_macro_number = 125,
+  msg_npar_not_defined = 126,
+  msg_too_many_variables = 127,
+  msg_invalid_parameter = 128,
+  msg_file_before_mds = 129,
+  msg_cannot_open_file = 130,
+  msg_all_not_allowed = 131,
+  msg_y_expected = 132,
+  msg_z_expected = 133,
+  msg_fitting_expected_4d = 134,  // " FITTING expected." of the 4D family (141 reads the same)
+  msg_area_expected = 135,
+  msg_line_expected = 136,
+  msg_min_expected = 137,
+  msg_max_expected = 138,
+  msg_value_expected = 139,
+  msg_cat1_expected = 140,
+  msg_fitting_expected = 141,
+  msg_comment_not_closed = 142,  // " Comment not closed."
+};
+
+}  // namespace qor
