@@ -47,6 +47,16 @@ void keys_selection_file_path(key_buffer& keys) {
   keys_text(path, keys);
 }
 
+// A selection condition as both selection screens take it: "e", the
+// condition, F8 when it excludes the cases, Enter, and "y" to keep it.
+void keys_selection_condition(const task_record& task, key_buffer& keys) {
+  put_key(keys, 'e');
+  put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
+  if (!task.include_flag) keys_extended(stream_f8, keys);
+  put_key(keys, kKeyEnter);
+  put_key(keys, 'y');
+}
+
 bool selection_file_exists() {
   char path[kFullPathMax + 16];
   if (home_dir_file(path, kSelectionFileName) != 0) return false;
@@ -165,11 +175,7 @@ void keys_select(const task_record& task, key_buffer& keys) {
         keys_times(kBackspace, kSelectionFileBackspaces, keys);
         keys_text(task.selection_text, keys);
       } else {
-        put_key(keys, 'e');
-        put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
-        if (!task.include_flag) keys_extended(stream_f8, keys);
-        put_key(keys, kKeyEnter);
-        put_key(keys, 'y');
+        keys_selection_condition(task, keys);
         put_key(keys, 'y');
         keys_selection_file_path(keys);
         put_key(keys, kKeyEnter);
@@ -241,11 +247,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
         executor_settings.selection = 1;
         break;
       case selection_condition:
-        put_key(keys, 'e');
-        put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
-        if (!task.include_flag) keys_extended(stream_f8, keys);
-        put_key(keys, kKeyEnter);
-        put_key(keys, 'y');
+        keys_selection_condition(task, keys);
         put_key(keys, 'a');
         keys_selection_file_path(keys);
         put_key(keys, kKeyEnter);
