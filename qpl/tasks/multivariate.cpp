@@ -394,11 +394,7 @@ void keys_group_codes(const task_record& task, key_buffer& keys) {
   for (int i = 0; i < task.group_count && i < kGroupEntries; ++i) keys_code_list(task.groups[i], keys);
 }
 
-struct rotation_key {
-  int16_t keyword;
-  char key;
-};
-constexpr rotation_key rotation_keys[] = {
+constexpr keyword_key rotation_keys[] = {
     {kw_varimax, 'a'}, {kw_biquartimax, 'r'}, {kw_equimax, 'i'}, {kw_quartimax, 'u'}};
 
 }  // namespace
@@ -491,10 +487,9 @@ void keys_factor(const task_record& task, key_buffer& keys, generator_call& call
   keys_print_request('t', keys);
   put_key(keys, kKeyEsc);
   put_key(keys, kKeyEsc);
-  for (const rotation_key& r : rotation_keys) {
-    if (task_word(task, kFactorRotation) != r.keyword) continue;
+  if (const keyword_key* r = find_keyword_key(rotation_keys, task_word(task, kFactorRotation))) {
     put_key(keys, 'r');
-    put_key(keys, static_cast<uint8_t>(r.key));
+    put_key(keys, static_cast<uint8_t>(r->key));
     put_key(keys, kKeyEnter);
     put_key(keys, kSpace);
     if (!factors) put_key(keys, 'l');

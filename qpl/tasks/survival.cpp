@@ -4,6 +4,7 @@
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks/options.h"
+#include "qpl/tasks/shared.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -190,13 +191,6 @@ void keys_censoring(const task_record& task, key_buffer& keys) {
   keys_integer(task_word(task, 7), keys);
 }
 
-// A number whose Enter is replaced by a blank.
-void keys_integer_blank(int16_t value, key_buffer& keys) {
-  keys_integer(value, keys);
-  if (keys.position > 0 && !keys.overflow && keys.bytes[keys.position - 1] == kKeyEnter)
-    keys.bytes[keys.position - 1] = kSpace;
-}
-
 void keys_plot_digits(const task_record& task, const char* digits, key_buffer& keys) {
   if (!plot_to_printer(task)) return;
   put_key(keys, static_cast<uint8_t>(digits[0]));
@@ -209,11 +203,7 @@ constexpr int kComparisonEsc = 3;
 constexpr int kOneTestEsc = 4;
 constexpr int kRegressionEsc = 3;
 
-struct test_key {
-  int16_t test;
-  char key;
-};
-constexpr test_key test_keys[] = {
+constexpr keyword_key test_keys[] = {
     {kw_gehan, 'e'}, {kw_ftest, 'f'}, {kw_cox, 'c'}, {kw_logrank, 'l'}, {kw_peto, 'p'},
 };
 
@@ -290,15 +280,14 @@ void keys_surv_comp(const task_record& task, key_buffer& keys, generator_call& c
     return;
   }
   keys_plot_digits(task, "23", keys);
-  for (const test_key& test : test_keys) {
-    if (task_word(task, 1) != test.test) continue;
-    put_key(keys, static_cast<uint8_t>(test.key));
+  if (const keyword_key* test = find_keyword_key(test_keys, task_word(task, 1))) {
+    put_key(keys, static_cast<uint8_t>(test->key));
     keys_print_on(keys);
     call.esc_count = kOneTestEsc;
     return;
   }
   // TESTS ALL, or no TESTS: every test.
-  for (const test_key& test : test_keys) keys_print_request(static_cast<uint8_t>(test.key), keys);
+  for (const keyword_key& test : test_keys) keys_print_request(static_cast<uint8_t>(test.key), keys);
   call.esc_count = kComparisonEsc;
 }
 
