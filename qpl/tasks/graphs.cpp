@@ -196,16 +196,12 @@ template <std::size_t N>
 void keys_fitting(int16_t kind, const fitting_presses (&table)[N], key_buffer& keys) {
   for (const fitting_presses& f : table) {
     if (f.keyword != kind) continue;
-    for (int i = 0; i < f.presses; ++i) put_key(keys, 'f');
-    for (int i = 0; i < f.enters; ++i) put_key(keys, kKeyEnter);
+    keys_times('f', f.presses, keys);
+    keys_times(kKeyEnter, f.enters, keys);
   }
 }
 
 // ---------------------------------------------------------------- keys
-
-void keys_chars(const char* text, key_buffer& keys) {
-  for (const char* p = text; *p != 0; ++p) put_key(keys, static_cast<uint8_t>(*p));
-}
 
 // A key, then a variable number.
 void keys_axis(uint8_t key, int16_t variable, key_buffer& keys) {

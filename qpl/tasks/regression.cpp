@@ -185,8 +185,6 @@ int parse_lags(task_record& task) {
 
 namespace {
 
-constexpr uint8_t kSpace = ' ';
-
 // The keys of the estimation methods.
 constexpr keyword_key estimation_methods[] = {
     {kw_quasinewton, '1'}, {kw_simplex, '3'}, {kw_hookejeeves, '5'}, {kw_rosenbrock, '7'}};
@@ -276,7 +274,7 @@ void keys_estimation_options(const task_record& task, key_buffer& keys) {
     put_key(keys, kKeyEnter);
   }
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
   keys_print_request('p', keys);
   keys_print_request('c', keys);
   keys_print_request('c', keys);

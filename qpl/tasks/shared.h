@@ -70,6 +70,9 @@ void keys_joined_lists(const list_descriptor& first, const list_descriptor& seco
 // A number whose closing Enter is a blank, for several typed into one entry.
 void keys_integer_blank(int16_t value, key_buffer& keys);
 
+// With the output on: "p" and Enter.
+void keys_print_on(key_buffer& keys);
+
 // One print request (keys_print_request) for each key of the text.
 void keys_print_requests(const char* request_keys, key_buffer& keys);
 

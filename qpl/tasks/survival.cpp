@@ -175,14 +175,6 @@ int parse_surv_reg(task_record& task) {
 
 namespace {
 
-constexpr uint8_t kSpace = ' ';
-
-void keys_print_on(key_buffer& keys) {
-  if (!output_is_on()) return;
-  put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
-}
-
 // "e", then the CENSOR variable, the COMPLETE code and the CENSORED code.
 void keys_censoring(const task_record& task, key_buffer& keys) {
   put_key(keys, 'e');
@@ -236,8 +228,8 @@ void keys_lifetable(const task_record& task, key_buffer& keys, generator_call& c
     }
   }
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
+  put_key(keys, kKeySpace);
   keys_print_on(keys);
   call.esc_count = kLifetableEsc;
 }
@@ -296,7 +288,7 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
   keys_output_file(task, keys);
   for (const method_presses& m : method_keys)
     if (task_word(task, 3) == m.method)
-      for (int i = 0; i < m.presses; ++i) put_key(keys, 'm');
+      keys_times('m', m.presses, keys);
   put_key(keys, 'v');
   keys_two_lists(task, keys);
   keys_censoring(task, keys);
@@ -320,7 +312,7 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
   }
   if (flags & reg_casewise) put_key(keys, 'd');
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
   keys_print_request('p', keys);
   keys_print_request('v', keys);
   if (flags & reg_print_means) keys_print_request('m', keys);
