@@ -430,8 +430,12 @@ void enter_page_number() {
   int cursor = 1, end = 4;
   for (;;) {
     if (enter_integer(13, 23, 4, cursor, end, false, 0, 0, 0, kEntryMessageRow, kEntryMessageColumn, 0, value,
-                      number))
+                      number)) {
+      // The field starts one column left of the value drawn after it: what
+      // Esc left there is erased, as an accepted value's drawing erases it.
+      blank_at(13, 23, 4);
       return;
+    }
     if (number < 1 || number > 998) {
       show_entry_message(kPageNumberRange);
       cursor = 1;

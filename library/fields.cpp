@@ -544,11 +544,14 @@ int edit_number_field(int row, int col, int width, int& cursor, int& end, bool r
     if (!keep_label) {
       std::memset(number_field_text, ' ', static_cast<size_t>(width));
       int16_t start = 0, column = 1;
-      // The number is formatted into the scratch text, then copied.
+      // The number is formatted into the scratch text, then copied: right
+      // aligned in the field's width, so that the text reaches the marker
+      // and its drawing covers whatever the field showed before (an
+      // accepted value shown one column further right, a longer text).
       if (real)
-        put_real8_with(static_cast<double>(value), width - 1, decimals, start, column, nf_left);
+        put_real8_with(static_cast<double>(value), width - 1, decimals, start, column, 0);
       else
-        format_int(number, width - 1, start, column, nf_left);
+        format_int(number, width - 1, start, column, 0);
       int n = start < width - 1 ? start : width - 1;
       std::memcpy(number_field_text, number_scratch, static_cast<size_t>(n));
     }

@@ -38,8 +38,10 @@ void on_end_signal(int sig) {
   _exit(128 + sig);  // only when the signal did not end the process
 }
 
-// A stop from the terminal or kill hands the terminal back and stops; the
-// continue takes it again and the whole screen is drawn anew.
+// A stop from the terminal, the suspend key or kill (SIGTSTP, and the stops
+// of a program that touched the terminal from the background, SIGTTIN and
+// SIGTTOU) hands the terminal back and stops; the continue takes it again
+// and the whole screen is drawn anew.
 void on_stop_signal(int sig) {
   int saved_errno = errno;
   term::stop_from_signal();
@@ -87,6 +89,8 @@ void install_signals() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) catch_signal(sig, on_end_signal, 0);
   // No restart: the wait for a key returns, so the screen is drawn again.
   catch_signal(SIGTSTP, on_stop_signal, 0);
+  catch_signal(SIGTTIN, on_stop_signal, 0);
+  catch_signal(SIGTTOU, on_stop_signal, 0);
   catch_signal(SIGCONT, on_continue_signal, 0);
   signal(SIGPIPE, SIG_IGN);
   // A file-size limit is a full disk: the write comes back short and the
@@ -125,9 +129,8 @@ void init() {
       std::fprintf(stderr, "This program needs a terminal (or QOR_KEYS for a run without one).\n");
       std::exit(1);
     }
-    int rows = 0, cols = 0;
-    term::size(rows, cols);
-    d.long_rows = rows >= 50 ? 50 : rows >= 43 ? 43 : 0;
+    d.rows = 25;
+    follow_terminal_rows();
   }
   load_line_mode();
   install_signals();

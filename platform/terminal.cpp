@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/term_caps.h"
 #include "platform/term_keys.h"
@@ -53,6 +54,11 @@ size_t g_retake_length = 0;
 volatile sig_atomic_t g_child_has_terminal = 0;
 // Set while a stop has handed the terminal back.
 volatile sig_atomic_t g_stopped = 0;
+// The key word of the terminal's suspend character (Ctrl-Z unless stty
+// changed it), or -1 when its modes send no signals: in raw mode the
+// character arrives as a key, and it stops the program as the terminal
+// would have.
+int g_suspend_word = -1;
 
 volatile sig_atomic_t g_resized = 0;
 struct sigaction g_old_winch;
@@ -235,6 +241,17 @@ bool take_word(int& word) {
   return true;
 }
 
+// The word read, or -1 after the suspend key: the stop goes to the whole
+// process group, as the terminal sends it, so that a parent waiting for
+// this program stops too and the shell takes the terminal; the stop
+// handler hands the terminal back, and the caller, seeing no key, draws
+// the screen anew after the continue.
+int key_or_stop(int word) {
+  if (word != g_suspend_word) return word;
+  ::kill(0, SIGTSTP);
+  return -1;
+}
+
 }  // namespace
 
 bool input_refused(bool request_shown, int cols, int rows, int need_rows) {
@@ -249,6 +266,8 @@ bool open() {
   uint8_t erase = g_saved.c_cc[VERASE];
   g_keys.erase = erase == 0x08 ? 0x08 : 0x7F;
   g_keys.terminfo = g_setup.keys;
+  uint8_t suspend = g_saved.c_cc[VSUSP];
+  g_suspend_word = (g_saved.c_lflag & ISIG) && suspend != _POSIX_VDISABLE ? key_word_for_char(suspend) : -1;
   g_escdelay_ms = esc_delay_from_env();
 
   std::string restore = reset_bytes(g_setup.caps) + kWrapOn + (g_setup.mouse ? kMouseOff : "") + g_setup.leave;
@@ -321,15 +340,27 @@ void resume(bool keep_screen) {
   g_shown.cursor_style = -1;
 }
 
+namespace {
+
+// Only the process group in the foreground touches the terminal from a
+// signal: a program stopped or ended in the background (SIGTTIN, SIGTTOU
+// when it reads or sets the modes there, the SIGTERM a shell's exec sends
+// its stopped jobs) would otherwise change the modes and clear the screen
+// of the job that has the terminal; it handed the terminal back when it
+// stopped.
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+}  // namespace
+
 void restore_from_signal() {
-  if (!g_open) return;
+  if (!g_open || !in_foreground()) return;
   g_open = 0;
   put_raw(g_restore, g_restore_length);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
 }
 
 void stop_from_signal() {
-  if (!g_open || g_child_has_terminal || g_stopped) return;
+  if (!g_open || g_child_has_terminal || g_stopped || !in_foreground()) return;
   g_stopped = 1;
   put_raw(g_restore, g_restore_length);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
@@ -350,6 +381,13 @@ void size(int& rows, int& columns) {
   query_size();
   rows = g_rows;
   columns = g_cols;
+}
+
+// The resize stays noted: the next present still draws everything.
+int rows() {
+  if (!g_open) return 0;
+  if (g_resized) query_size();
+  return g_rows;
 }
 
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int cursor_start,
@@ -395,12 +433,12 @@ int read_key(int timeout_ms) {
   if (!g_open) return -1;
   int word = -1;
   for (;;) {
-    if (take_word(word)) return word;
+    if (take_word(word)) return key_or_stop(word);
     // A new mouse report ends the wait, so a click or a movement acts when
     // it happens rather than with the next key.
     if (g_in_length > 0) {
       bool mouse = decode_buffer(g_in_length == sizeof g_in);
-      if (take_word(word)) return word;
+      if (take_word(word)) return key_or_stop(word);
       if (mouse) return -1;
     }
     // An unfinished sequence waits only the escape delay for the rest.

@@ -24,6 +24,9 @@ bool suspend(bool keep_screen, int row, int column);
 void resume(bool keep_screen);
 // The terminal's size in rows and columns.
 void size(int& rows, int& columns);
+// The terminal's rows as last seen, without asking the terminal unless a
+// resize came since; 0 while the terminal is not open.
+int rows();
 // Draws what changed since the last frame.
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col,
              int cursor_start, int cursor_end, bool mono);
@@ -60,10 +63,12 @@ bool input_refused(bool request_shown, int cols, int rows, int need_rows);
 // The bytes that hand the terminal back, written by the signal handlers
 // (async-signal-safe: a prepared buffer and tcsetattr only).
 void restore_from_signal();
-// A stop (SIGTSTP) hands the terminal back as close() does but keeps our
-// state; the continue (SIGCONT) takes it again and asks for a full repaint
-// at the next present.  Async-signal-safe; both leave a terminal that a
-// child program has alone.
+// A stop (SIGTSTP, SIGTTIN, SIGTTOU) hands the terminal back as close()
+// does but keeps our state; the continue (SIGCONT) takes it again and asks
+// for a full repaint at the next present.  Async-signal-safe; both leave a
+// terminal that a child program has alone, and the stop and the restore
+// leave it alone while the program is not in the foreground.
+// The terminal's suspend key (Ctrl-Z) read in raw mode sends the stop.
 void stop_from_signal();
 void continue_from_signal();
 

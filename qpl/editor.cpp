@@ -110,6 +110,10 @@ void keep_cursor_shown() {
 // ---------------------------------------------------------------- keys
 
 void type_character(int c) {
+  if (c == kEndOfText) {
+    sound_tones();  // refused as a key without a use
+    return;
+  }
   int line = editor.current_line, column = editor.current_column;
   if (insert_on()) {
     int touched = insert_char(line, column, c);

@@ -467,8 +467,18 @@ int prompt_search(int row, const char* label, char* text) {
   for (;;) {
     int key = edit_input_field(true, 0, start, row + 1, 3, field, kPromptField + 1);
     if (key == kCharEnter) {
+      // A byte that ends a program file's text is dropped (with a beep): a
+      // replacement must not put one into the text.
       std::memset(text, 0, kEditorSearchChars);
-      std::memcpy(text, field, std::strlen(field));
+      int kept = 0;
+      bool dropped = false;
+      for (const char* c = field; *c; ++c) {
+        if (static_cast<uint8_t>(*c) == kEndOfText)
+          dropped = true;
+        else
+          text[kept++] = *c;
+      }
+      if (dropped) sound_tones();
       result = 1;
       break;
     }

@@ -12,6 +12,9 @@ namespace qor {
 constexpr int kEditorLineChars = 80;   // characters of one line
 constexpr int kEditorLineLimit = 240;  // lines of the text store, never more
 constexpr int kEditorSearchChars = 80;  // search and replace texts
+// The byte that ends a program file's text: never a character of the text,
+// so that a saved text always reads back whole.
+constexpr uint8_t kEndOfText = 0x1A;
 
 // One line: 82 bytes.  Characters beyond the length are not part of the text
 // (a loaded line has them zero).  The overflow byte takes the character that an

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "qpl/editor_text.h"
 #include "qpl/file_services.h"
 
 namespace qor {
@@ -40,7 +41,6 @@ constexpr int32_t kLineBufferBytes = 1000;
 constexpr int32_t kReadBufferBytes = 19680;
 // A Tab is stored as this many blanks.
 constexpr int kTabBlanks = 5;
-constexpr uint8_t kEndOfText = 0x1A;
 
 // ---------------------------------------------------------------- line reader
 struct line_reader_record {

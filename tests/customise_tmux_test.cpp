@@ -61,4 +61,24 @@ TEST(CustomiserOnATerminal, SettingsUserMenuUndoAndSave) {
   EXPECT_EQ(conf.substr(5 * 81 + 10, 4), " 113");  // normal text 1 on background 7
 }
 
+// The page number refused and then left with Esc: the row shows the number
+// kept and nothing of the typed text in the field's first column.
+TEST(CustomiserOnATerminal, ARefusedPageNumberLeavesNothingBehindAfterEsc) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  Tmux t;
+  ASSERT_TRUE(t.start({std::string(QOR_BUILD_DIR) + "/qor_cus"}, 80, 25, {{"QOR_DOS_FREE", "40960"}}, dir.path()));
+  ASSERT_TRUE(t.wait_for("SCREEN COLORS")) << t.last_screen();
+  for (const char* typed : {"-3", "0", "999"}) {
+    ASSERT_TRUE(t.text("#"));
+    ASSERT_TRUE(t.text(typed));
+    ASSERT_TRUE(t.keys({"Enter"}));
+    ASSERT_TRUE(t.wait_for(" 0<#<999 ")) << typed << "\n" << t.last_screen();
+    ASSERT_TRUE(t.keys({"Escape"}));
+    ASSERT_TRUE(t.wait_gone(" 0<#<999 ")) << typed << "\n" << t.last_screen();
+    EXPECT_NE(t.last_screen().find("# - page number:      1 "), std::string::npos) << typed << "\n" << t.last_screen();
+  }
+  t.kill();
+}
+
 }  // namespace

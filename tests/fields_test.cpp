@@ -199,6 +199,24 @@ TEST_F(NumberFields, IntegersOutsideSixteenBitsAreRefused) {
   }
 }
 
+// The refused value is offered again right-aligned up to the marker, so
+// that its drawing covers the accepted value shown one column further right.
+TEST_F(NumberFields, ARefusedIntegerIsOfferedAgainOverTheWholeField) {
+  struct {
+    const char* typed;
+    const char* offered;
+  } cases[] = {{"40000", "  40000\x11"}, {"-32768", " -32768\x11"}, {"99999", "  99999\x11"}};
+  for (const auto& c : cases) {
+    script_keys(std::string(c.typed) + "\r" + kEsc);
+    float value = 0;
+    int32_t number = 5;
+    int cursor = 1, end = 8;
+    EXPECT_EQ(enter_integer(5, 10, 8, cursor, end, false, 0, 0, 0, 7, 10, 0, value, number), 1);
+    // The screen as the Esc was read.
+    EXPECT_EQ(screens_at_waits().back()[4].substr(9, 8), c.offered) << c.typed;
+  }
+}
+
 TEST_F(NumberFields, AValueLabelBetweenApostrophesGivesItsValue) {
   // A file with one variable whose value 1 carries the label MALE: the
   // count at 0, the offset at 2, the entries from 6.

@@ -66,4 +66,31 @@ TEST(QorMatOnATerminal, MenusRawMatrixAndExit) {
                                       "mean 1 2\nrow 3\nrow 0.5 4\n"));
 }
 
+// A refused number is offered again drawn over the whole field: nothing of
+// the value shown when it was accepted (one column further right) stays
+// beside it.
+TEST(QorMatOnATerminal, ARefusedNumberIsOfferedAgainInTheWholeField) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qor_test::temp_dir dir;
+  Tmux t;
+  ASSERT_TRUE(t.start({std::string(QOR_BUILD_DIR) + "/qor_mat"}, 80, 25, {{"QOR_DOS_FREE", "36864"}}, dir.path()));
+  ASSERT_TRUE(t.wait_for("c - Create")) << t.last_screen();
+  t.text("c");
+  ASSERT_TRUE(t.wait_for("m - matrix of:")) << t.last_screen();
+  t.keys({"Enter"});
+  ASSERT_TRUE(t.wait_for("Enter number of cases:")) << t.last_screen();
+  struct {
+    const char* typed;
+    const char* row;
+  } cases[] = {{"-5", "Enter number of cases:       -5◄  TOO  SMALL "},
+               {"-12", "Enter number of cases:      -12◄  TOO  SMALL "},
+               {"1", "Enter number of cases:        1◄  TOO  SMALL "}};
+  for (const auto& c : cases) {
+    t.text(c.typed);
+    t.keys({"Enter"});
+    EXPECT_TRUE(t.wait_for(c.row, 5000)) << c.typed << "\n" << t.last_screen();
+  }
+  t.kill();
+}
+
 }  // namespace

@@ -100,7 +100,7 @@ TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
   std::string first = t.last_screen();
 
   ASSERT_TRUE(t.resize(79, 24));
-  ASSERT_TRUE(t.wait_for("Please make the terminal at least 80 x 25 (it is 79 x 24); keys are ignored."))
+  ASSERT_TRUE(t.wait_for("80 x 25 needed (now 79 x 24): please enlarge the terminal. Keys are ignored."))
       << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.keys({"Enter"}));
@@ -114,7 +114,7 @@ TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
 
   ASSERT_TRUE(t.resize(80, 25));
   ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
-  ASSERT_TRUE(t.wait_for("Please make", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("needed (now", 5000, false)) << t.last_screen();
   EXPECT_EQ(t.last_screen(), first);
   EXPECT_EQ(t.query("#{pane_dead}"), "0");
 
@@ -160,49 +160,122 @@ TEST_P(ProgramsOnATerminal, SignalsThatEndItHandTheTerminalBack) {
   }
 }
 
-// A stop (kill -TSTP; a shell's Ctrl-Z sends the same) hands the terminal
-// back and stops; the continue (the shell's fg) takes it again and draws
-// the whole screen anew, and the keys work as before.  A shell with job
-// control runs it, as a user's does: it reports the stop, and its fg
-// continues the program once the test says so.
+// The shell with job control that runs run.sh: tmux starts its panes with
+// SIGTTIN and SIGTTOU ignored, and a shell passes what it was started with
+// ignored on, so the two get back their default (a stop) first.
+constexpr char kJobControlShell[] = "exec env --default-signal=TTIN,TTOU /bin/bash run.sh";
+bool job_control_shell_available() {
+  return access("/bin/bash", X_OK) == 0 && std::system("env --default-signal=TTIN true 2>/dev/null") == 0;
+}
+
+// A stop hands the terminal back and stops; the continue (the shell's fg)
+// takes it again and draws the whole screen anew, and the keys work as
+// before.  The stops: kill -TSTP (what a shell's Ctrl-Z sends), the Ctrl-Z
+// key itself (in raw mode it arrives as a key), and the stops of the
+// terminal's job control, SIGTTIN and SIGTTOU.  A shell with job control
+// runs it, as a user's does: it reports the stop, and its fg continues the
+// program once the test says so.
 TEST(QorComOnATerminal, StopHandsTheTerminalBackAndContinueRepaints) {
   if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "bash is not installed";
-  qor_test::temp_dir dir;
-  qor_test::write_file(dir.path() + "/run.sh",
-                       "set -m\n"
-                       "echo BEFORE-RUN; stty -g > modes.txt\n" +
-                           Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_com") +
-                           "\n"
-                           "stty -g > stopped.txt; echo STOPPED\n"
-                           "while [ ! -e go ]; do sleep 0.05; done\n"
-                           "fg > /dev/null\n"
-                           "echo \"AFTER-RUN status $?\"\n"
-                           "exec sleep 60\n");
-  Tmux t;
-  ASSERT_TRUE(t.start_shell("exec /bin/bash run.sh", 80, 25, {}, dir.path()));
-  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  std::string shell = t.query("#{pane_pid}");
-  ASSERT_EQ(std::system(("pkill -TSTP -P " + shell + " -x qor_com").c_str()), 0);
-  ASSERT_TRUE(t.wait_for("STOPPED")) << t.last_screen();
-  EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
-  EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
-  EXPECT_TRUE(t.wait_query("#{cursor_flag}", "1")) << t.last_query();
-  EXPECT_EQ(qor_test::read_file(dir.path() + "/stopped.txt"), qor_test::read_file(dir.path() + "/modes.txt"))
-      << "the shell's modes are back";
+  if (!job_control_shell_available()) GTEST_SKIP() << "bash or env --default-signal is missing";
+  struct {
+    const char* how;
+    const char* signal;  // sent with kill; none: the key is typed
+    const char* key;
+  } cases[] = {{"kill -TSTP", "TSTP", nullptr},
+               {"the Ctrl-Z key", nullptr, "C-z"},
+               {"kill -TTIN", "TTIN", nullptr},
+               {"kill -TTOU", "TTOU", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    qor_test::temp_dir dir;
+    qor_test::write_file(dir.path() + "/run.sh",
+                         "set -m\n"
+                         "echo BEFORE-RUN; stty -g > modes.txt\n" +
+                             Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_com") +
+                             "\n"
+                             "stty -g > stopped.txt; echo STOPPED\n"
+                             "while [ ! -e go ]; do sleep 0.05; done\n"
+                             "fg > /dev/null\n"
+                             "echo \"AFTER-RUN status $?\"\n"
+                             "exec sleep 60\n");
+    Tmux t;
+    ASSERT_TRUE(t.start_shell(kJobControlShell, 80, 25, {}, dir.path()));
+    ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+    if (c.signal) {
+      std::string shell = t.query("#{pane_pid}");
+      ASSERT_EQ(std::system(("pkill -" + std::string(c.signal) + " -P " + shell + " -x qor_com").c_str()), 0);
+    } else {
+      ASSERT_TRUE(t.keys({c.key}));
+    }
+    ASSERT_TRUE(t.wait_for("STOPPED")) << t.last_screen();
+    EXPECT_NE(t.last_screen().find("BEFORE-RUN"), std::string::npos) << "the main screen is back";
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+    EXPECT_TRUE(t.wait_query("#{cursor_flag}", "1")) << t.last_query();
+    EXPECT_EQ(qor_test::read_file(dir.path() + "/stopped.txt"), qor_test::read_file(dir.path() + "/modes.txt"))
+        << "the shell's modes are back";
 
-  qor_test::write_file(dir.path() + "/go", "");
-  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
-  EXPECT_NE(t.last_screen().find("═══╝"), std::string::npos) << "the whole screen is drawn\n" << t.last_screen();
-  // A key acts at once (raw mode): Create opens the editor.
-  ASSERT_TRUE(t.text("c"));
-  ASSERT_TRUE(t.wait_for("Noname")) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
-  ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
-  EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+    qor_test::write_file(dir.path() + "/go", "");
+    ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
+    EXPECT_NE(t.last_screen().find("═══╝"), std::string::npos) << "the whole screen is drawn\n" << t.last_screen();
+    // A key acts at once (raw mode): Create opens the editor.
+    ASSERT_TRUE(t.text("c"));
+    ASSERT_TRUE(t.wait_for("Noname")) << t.last_screen();
+    ASSERT_TRUE(t.keys({"Escape"}));
+    ASSERT_TRUE(t.wait_for("x - eXecute")) << t.last_screen();
+    ASSERT_TRUE(t.keys({"Escape"}));
+    ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "0")) << t.last_query();
+  }
+}
+
+// Continued in the background (the shell's bg after Ctrl-Z) the program
+// stops again as soon as it would take the terminal, and leaves alone the
+// modes the shell has set meanwhile and its screen; fg then brings it back
+// whole, and ended there (the SIGTERM and SIGCONT a shell's exec sends its
+// stopped jobs) it ends without a byte to the shell's screen.
+TEST(QorComOnATerminal, InTheBackgroundItLeavesTheTerminalAlone) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  if (!job_control_shell_available()) GTEST_SKIP() << "bash or env --default-signal is missing";
+  for (bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "ended in the background" : "brought back by fg");
+    qor_test::temp_dir dir;
+    qor_test::write_file(dir.path() + "/run.sh",
+                         "set -m\n" +
+                             Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_com") +
+                             "\n"
+                             "clear; echo STOPPED; stty -echo; stty -g > shell.txt\n"
+                             "bg > /dev/null\n"
+                             "until [ \"$(jobs -s)\" ]; do sleep 0.05; done\n"
+                             "stty -g > background.txt; stty echo; echo STOPPED-AGAIN\n"
+                             "while [ ! -e go ]; do sleep 0.05; done\n" +
+                             (ended ? "kill -TERM %1; kill -CONT %1; wait %1; echo \"ENDED status $?\"\n"
+                                    : "fg > /dev/null; echo \"AFTER-RUN status $?\"\n") +
+                             "exec sleep 60\n");
+    Tmux t;
+    ASSERT_TRUE(t.start_shell(kJobControlShell, 80, 25, {}, dir.path()));
+    ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+    ASSERT_TRUE(t.keys({"C-z"}));
+    ASSERT_TRUE(t.wait_for("STOPPED-AGAIN")) << t.last_screen();
+    EXPECT_EQ(qor_test::read_file(dir.path() + "/background.txt"), qor_test::read_file(dir.path() + "/shell.txt"))
+        << "the modes the shell set are kept";
+    EXPECT_NE(t.last_screen().find("STOPPED\n"), std::string::npos) << "the shell's screen is kept\n"
+                                                                     << t.last_screen();
+    qor_test::write_file(dir.path() + "/go", "");
+    if (ended) {
+      ASSERT_TRUE(t.wait_for("ENDED status 143")) << t.last_screen();
+      EXPECT_NE(t.last_screen().find("STOPPED\nSTOPPED-AGAIN\n"), std::string::npos)
+          << "the shell's screen is kept\n" << t.last_screen();
+      EXPECT_EQ(t.query("#{alternate_on}"), "0");
+      continue;
+    }
+    ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+    EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
+    EXPECT_NE(t.last_screen().find("═══╝"), std::string::npos) << "the whole screen is drawn\n" << t.last_screen();
+    ASSERT_TRUE(t.keys({"Escape"}));
+    ASSERT_TRUE(t.wait_for("AFTER-RUN status 211")) << t.last_screen();
+  }
 }
 
 // qor_com on a real terminal: a program typed in the editor, verified, and

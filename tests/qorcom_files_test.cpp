@@ -89,6 +89,39 @@ TEST_F(ProgramFiles, SavedTextIsItsLinesWithCrLfBetweenAndOneEndByte) {
   EXPECT_FALSE(qor_test::new_file_left("P.QPL"));
 }
 
+// The byte that ends a program file's text is never stored, whatever brings
+// it (a typed key in either mode, a replacement): it beeps, and the saved
+// text reads back whole.
+TEST_F(ProgramFiles, AnEndOfTextByteNeverEntersTheTextSoASavedTextLoadsWhole) {
+  const std::string kIns("\0\x52", 2), kF3("\0\x3D", 2), kEsc("\x1b");
+  struct {
+    const char* what;
+    std::string keys;
+    lines text;
+  } cases[] = {
+      {"typed in insert mode", "AB\x1A" "CD" + kEsc, {"ABCDdesc vars all", "stop"}},
+      {"typed in overwrite mode", kIns + "X\x1AY" + kEsc, {"XYsc vars all", "stop"}},
+      {"in a replacement", kF3 + "vars\r" "VA\x1ARS\r" "y" + kEsc, {"desc VARS all", "stop"}},
+      {"in a replacement, then typed on", kF3 + "vars\r" "\x1A" "X\r" "y" "Z" + kEsc, {"desc XZ all", "stop"}},
+  };
+  set_name("P.QPL");
+  tone_factor = 1.0f;
+  for (const auto& c : cases) {
+    set_text({"desc vars all", "stop"});
+    editor_goto(1, 1);
+    long tones = plat::tone_count();
+    script_keys(c.keys);
+    edit_text();
+    EXPECT_GT(plat::tone_count(), tones) << c.what;
+    EXPECT_EQ(text_lines(), c.text) << c.what;
+    script_keys("\r");
+    ASSERT_EQ(save_program(1), 0) << c.what;
+    set_text({"other"});
+    EXPECT_EQ(load_file("P.QPL"), 0) << c.what;
+    EXPECT_EQ(text_lines(), c.text) << c.what;
+  }
+}
+
 TEST_F(ProgramFiles, ReadingRules) {
   std::string l200(200, 'a'), l999(999, 'b');
   struct {

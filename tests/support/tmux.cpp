@@ -142,7 +142,8 @@ bool Tmux::resize(int cols, int rows) {
   return run({"resize-window", "-t", "t", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
-bool Tmux::text(const std::string& literal) { return run({"send-keys", "-t", "t", "-l", literal}); }
+// "--" ends the options, so that a text may begin with a minus sign.
+bool Tmux::text(const std::string& literal) { return run({"send-keys", "-t", "t", "-l", "--", literal}); }
 
 std::string Tmux::capture(bool with_attributes) {
   std::string out;
