@@ -726,23 +726,72 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   shown.valid = true;
 }
 
+std::vector<std::string> enlarge_request_lines(int need_cols, int need_rows, int cols, int rows) {
+  std::string need, now = "(now ";
+  append_int(need, need_cols);
+  need += " x ";
+  append_int(need, need_rows);
+  append_int(now, cols);
+  now += " x ";
+  append_int(now, rows);
+  now += "):";
+  // Keys are dropped meanwhile (nothing may act unseen), so the text says
+  // that the size is the only way back.  A size is one unit, kept on one
+  // line where it fits.
+  const std::string units[] = {need, "needed", now, "please", "enlarge", "the", "terminal.", "Keys", "are", "ignored."};
+  const size_t width = static_cast<size_t>(cols > 0 ? cols : 1);
+  const size_t height = static_cast<size_t>(rows > 0 ? rows : 1);
+  std::vector<std::string> lines(1);
+  // Places one word; false (and nothing placed) when it would need a row
+  // below the last.
+  auto place = [&](const std::string& word) {
+    std::vector<std::string> tried = lines;
+    std::string& last = tried.back();
+    if (!last.empty() && last.size() + 1 + word.size() <= width) {
+      last += ' ' + word;
+    } else {
+      if (!last.empty()) tried.emplace_back();
+      // A word wider than the terminal goes on over the next rows.
+      for (size_t at = 0; at < word.size(); at += width) {
+        if (at > 0) tried.emplace_back();
+        tried.back() = word.substr(at, width);
+      }
+    }
+    if (tried.size() > height) return false;
+    lines = std::move(tried);
+    return true;
+  };
+  for (const std::string& unit : units) {
+    std::vector<std::string> words;
+    if (unit.size() <= width) {
+      words.push_back(unit);
+    } else {
+      for (size_t at = 0; at <= unit.size();) {
+        size_t blank = unit.find(' ', at);
+        if (blank == std::string::npos) blank = unit.size();
+        words.push_back(unit.substr(at, blank - at));
+        at = blank + 1;
+      }
+    }
+    for (const std::string& word : words)
+      if (!place(word)) return lines;
+  }
+  return lines;
+}
+
 void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols, int rows,
                            const Caps& caps, std::string& out) {
-  std::string text = "Please make the terminal at least ";
-  append_int(text, need_cols);
-  text += " x ";
-  append_int(text, need_rows);
-  text += " (it is ";
-  append_int(text, cols);
-  text += " x ";
-  append_int(text, rows);
-  // Keys are dropped meanwhile (nothing may act unseen), so the line says
-  // that the size is the only way back.
-  text += "); keys are ignored.";
-  if (cols > 0 && text.size() > static_cast<size_t>(cols)) text.resize(static_cast<size_t>(cols));
   out += "\x1b[0m\x1b[H\x1b[2J";
   if (shown.cursor_visible != 0) out += caps.hide_cursor;
-  out += text;
+  std::vector<std::string> lines = enlarge_request_lines(need_cols, need_rows, cols, rows);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      out += "\x1b[";
+      append_int(out, static_cast<int>(i) + 1);
+      out += "H";
+    }
+    out += lines[i];
+  }
   shown = Shown{};
   shown.pen_known = true;
   shown.cursor_visible = 0;

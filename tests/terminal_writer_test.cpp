@@ -486,9 +486,12 @@ TEST(TerminalWriter, EnlargeRequestThenTheScreenAgain) {
   e.feed(req);
   std::string line;
   for (int c = 0; c < 60; ++c) line += static_cast<char>(e.ch(0, c));
-  EXPECT_EQ(line.substr(0, 40), "Please make the terminal at least 80 x 2");
+  EXPECT_EQ(line, "80 x 25 needed (now 60 x 20): please enlarge the terminal.  ");
   EXPECT_FALSE(e.cursor_visible);
-  for (int c = 0; c < 60; ++c) ASSERT_EQ(e.ch(1, c), uint32_t{' '});
+  line.clear();
+  for (int c = 0; c < 60; ++c) line += static_cast<char>(e.ch(1, c));
+  EXPECT_EQ(line, "Keys are ignored." + std::string(43, ' '));
+  for (int c = 0; c < 60; ++c) ASSERT_EQ(e.ch(2, c), uint32_t{' '});
   EXPECT_FALSE(shown.valid);
   // Big enough again: the whole frame comes back.
   Emulator big(25, 80);
@@ -508,7 +511,48 @@ TEST(TerminalWriter, EnlargeRequestSaysKeysAreIgnored) {
   e.feed(req);
   std::string line;
   for (int c = 0; c < 80; ++c) line += static_cast<char>(e.ch(0, c));
-  EXPECT_EQ(line, "Please make the terminal at least 80 x 50 (it is 80 x 30); keys are ignored.    ");
+  EXPECT_EQ(line, "80 x 50 needed (now 80 x 30): please enlarge the terminal. Keys are ignored.    ");
+}
+
+// At any size the request's rows and columns fit the terminal, it begins
+// with the size needed, and every number in it stands whole: a word that
+// the last row would cut is left out, and a size is broken only between its
+// numbers.
+TEST(TerminalWriter, EnlargeRequestFitsAnySizeWithNoNumberCut) {
+  const std::string full = "80 x 25 needed (now C x R): please enlarge the terminal. Keys are ignored.";
+  for (int cols = 3; cols <= 120; ++cols) {
+    for (int rows = 1; rows <= 30; ++rows) {
+      SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+      std::vector<std::string> lines = plat::term::enlarge_request_lines(80, 25, cols, rows);
+      ASSERT_GE(lines.size(), 1u);
+      ASSERT_LE(lines.size(), static_cast<size_t>(rows));
+      EXPECT_EQ(lines[0].rfind("80", 0), 0u) << lines[0];
+      std::string joined;
+      for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), static_cast<size_t>(cols)) << line;
+        for (size_t at = 0; at < line.size();) {
+          if (line[at] < '0' || line[at] > '9') {
+            ++at;
+            continue;
+          }
+          size_t end = line.find_first_not_of("0123456789", at);
+          if (end == std::string::npos) end = line.size();
+          int n = std::stoi(line.substr(at, end - at));
+          EXPECT_TRUE(n == 80 || n == 25 || n == cols || n == rows) << line;
+          at = end;
+        }
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      std::string expected = full;
+      expected.replace(expected.find('C'), 1, std::to_string(cols));
+      expected.replace(expected.find('R'), 1, std::to_string(rows));
+      // The words in order, none left out between (where no word is wider
+      // than the terminal, which would go on over the next rows).
+      if (cols >= 9) {
+        EXPECT_EQ(expected.rfind(joined, 0), 0u) << joined;
+      }
+    }
+  }
 }
 
 TEST(TerminalWriter, ResetHandsTheCursorBack) {
