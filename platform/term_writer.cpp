@@ -26,8 +26,6 @@ void append_int(std::string& out, int n) {
 
 int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
-bool is_mono_rendering(bool mono, const Caps& caps) { return mono || caps.colors < 8; }
-
 // The glyph a cell shows: the monochrome adapter shows nothing for the
 // attributes without foreground and background.
 const char* glyph_of(uint8_t ch, uint8_t attr, bool mono) {
@@ -103,8 +101,8 @@ bool is_blank_glyph(const char* g) { return g[0] == ' ' && g[1] == '\0'; }
 // The pens of the 256 attributes for one frame's display and terminal.
 struct PenTable {
   Pen pen[256];
-  PenTable(bool mono, const Caps& caps) {
-    for (int a = 0; a < 256; ++a) pen[a] = pen_for(static_cast<uint8_t>(a), mono, caps);
+  PenTable(bool mono, const Caps& caps, uint8_t normal) {
+    for (int a = 0; a < 256; ++a) pen[a] = pen_for(static_cast<uint8_t>(a), mono, caps, normal);
   }
 };
 
@@ -498,13 +496,23 @@ struct Trial {
 
 }  // namespace
 
-Pen pen_for(uint8_t attr, bool mono, const Caps& caps) {
+Pen pen_for(uint8_t attr, bool mono, const Caps& caps, uint8_t normal) {
   Pen p;
   int fg = attr & 7, bg = attr >> 4 & 7;
-  if (is_mono_rendering(mono, caps)) {
+  if (mono) {
     p.reverse = bg == 7 && fg != 7;
-    p.underline = mono && fg == 1 && bg == 0;
+    p.underline = fg == 1 && bg == 0;
     p.bold = (attr & 8) != 0;
+    return p;
+  }
+  if (caps.colors < 8) {
+    if ((attr & 0x70) != (normal & 0x70)) {
+      p.reverse = true;
+      p.bold = (attr & 8) != 0;
+    } else if ((attr & 0x0F) != (normal & 0x0F)) {
+      p.bold = (attr & 8) != 0;
+      p.underline = !p.bold;
+    }
     return p;
   }
   p.fg = static_cast<int8_t>(kAnsiOf[fg] + (attr & 8 ? 8 : 0));
@@ -529,8 +537,8 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   int rows = frame.rows < 1 ? 1 : frame.rows > kMaxRows ? kMaxRows : frame.rows;
   Frame f = frame;
   f.rows = rows;
-  const PenTable pens(frame.mono, caps);
-  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono) {
+  const PenTable pens(frame.mono, caps, frame.normal);
+  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono || shown.normal != frame.normal) {
     Writer w{shown, f, caps, out, pens};
     w.repaint();
     w.place_cursor();
@@ -570,6 +578,7 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   shown.unknown.reset();
   shown.rows = rows;
   shown.mono = frame.mono;
+  shown.normal = frame.normal;
   shown.valid = true;
 }
 
