@@ -5,6 +5,7 @@
 
 #include "library/dos.h"
 #include "library/keys.h"
+#include "library/macros.h"
 #include "library/module_table.h"
 #include "library/numbers.h"
 #include "library/output.h"
@@ -107,7 +108,12 @@ int reopen_unit(int unit) {
   if (fix_data_file_name(name) != 0) return 1;
   if (unit != kPrinterUnit) std::memcpy(config_line, name, sizeof name);
   last_dos_error = 0;
-  unit_open(unit, name);
+  // The macro's name is the program's own and its file is written in
+  // place: never through a link.  The output file is the user's.
+  if (unit == kMacroUnit)
+    unit_open_own(unit, name);
+  else
+    unit_open(unit, name);
   if (unit_table.handle[unit] == -1) return 1;
   // Only a regular file is reopened: a record that names a device, a pipe
   // or a directory is not a file that a program left behind.  The printer's

@@ -76,7 +76,7 @@ struct Shown {
   uint8_t cells[kMaxRows * kRowBytes] = {};
   // Cells whose look is not any cell's (a blank in the terminal's default
   // colours after a clear): they are drawn whatever the frame holds.
-  std::bitset<kMaxRows * kCols> unknown;
+  std::bitset<kCols> unknown[kMaxRows];
   bool pen_known = false;
   Pen pen;
   int row = -1, col = -1;     // the terminal's cursor, -1: unknown
