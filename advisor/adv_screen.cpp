@@ -1,5 +1,6 @@
 #include "advisor/adv_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "advisor/adv_data.h"
@@ -76,13 +77,11 @@ void put_clipped(int row, int column, int most, const char* text) {
   if (n > 0) put_text_at(row, column, n, text);
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- small routines
 
-void adv_set_colour(int i) { set_attr(colour_table[clamp(i + 1, 1, 8)]); }
+void adv_set_colour(int i) { set_attr(colour_table[std::clamp(i + 1, 1, 8)]); }
 
 int adv_get_key() {
   for (;;) {
@@ -102,7 +101,7 @@ int adv_get_key() {
 
 void adv_draw_status_line(int row, int kind) {
   adv_set_colour(4);
-  put_text_at(row, 1, 80, kAdvStatusLines[clamp(kind, 0, 2)]);
+  put_text_at(row, 1, 80, kAdvStatusLines[std::clamp(kind, 0, 2)]);
   adv_set_colour(0);
 }
 
@@ -113,7 +112,7 @@ int adv_show_message(int n) {
   int attr = adv_message_attribute();
   fill_box(row, 1, 80, 1, attr);
   char text[128];
-  std::strcpy(text, kAdvMessages[clamp(n, 1, 12) - 1]);
+  std::strcpy(text, kAdvMessages[std::clamp(n, 1, 12) - 1]);
   std::strcat(text, kPressAnyKey);
   set_attr(attr);
   put_text_at(row, 1, static_cast<int>(std::strlen(text)), text);
@@ -412,11 +411,12 @@ void review_history() {
 
 adv_box conclusion_box(int n) {
   const adv_conclusion_record& c = adv_data.conclusions[n];
+  // The screen has 25, 43 or 50 rows, so every range below is one.
   adv_box b;
-  b.width = clamp(c.width, 2, 80);
-  b.height = clamp(c.height, 2, rows());
-  b.left = clamp(c.left_col, 1, 81 - b.width);
-  b.top = clamp(c.top_row, 1, rows() + 1 - b.height);
+  b.width = std::clamp<int>(c.width, 2, 80);
+  b.height = std::clamp<int>(c.height, 2, rows());
+  b.left = std::clamp<int>(c.left_col, 1, 81 - b.width);
+  b.top = std::clamp<int>(c.top_row, 1, rows() + 1 - b.height);
   return b;
 }
 

@@ -104,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_file(qor::kConfFileName, start);
   plat::init_headless();
   plat::mem_reset(0x9000);
+  // Each input starts as the program does: nothing of the last one's
+  // library (its windows, its save area in the arena just freed) is left.
+  fresh_library();
   fuzz_support::feed_keys(data + 1, size - 1);
   bool ended = false;
   try {

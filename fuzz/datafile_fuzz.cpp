@@ -71,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0 && !m.header_only) {
       // What a reader would take from the sections: every word in bounds.
       for (int v = 1; v <= n; ++v) {
-        (void)qor::label_count_of(buffers.data[6], sizes.size[6], v);
-        (void)qor::label_offset_of(buffers.data[7], sizes.size[7], v);
-        (void)qor::long_text_base_of(buffers.data[8], sizes.size[8], v);
+        using qor::kLabelCountsSection, qor::kLabelOffsetsSection, qor::kLongTextsSection;
+        (void)qor::label_count_of(buffers.data[kLabelCountsSection], sizes.size[kLabelCountsSection], v);
+        (void)qor::label_offset_of(buffers.data[kLabelOffsetsSection], sizes.size[kLabelOffsetsSection], v);
+        (void)qor::long_text_base_of(buffers.data[kLongTextsSection], sizes.size[kLongTextsSection], v);
       }
       (void)qor::case_position(n, cases);
     }

@@ -5,6 +5,7 @@
 
 #include "library/dos.h"
 #include "library/keys.h"
+#include "library/macros.h"
 #include "library/module_table.h"
 #include "library/numbers.h"
 #include "library/output.h"
@@ -100,9 +101,19 @@ int reopen_unit(int unit) {
   if (bad_unit(unit)) return 1;
   unit_table.position[unit] = 0;
   if (read_conf_record()) return 2;
-  if (fix_data_file_name(config_line) != 0) return 1;
+  // The name is completed for the open; the printer keeps the spelling the
+  // record gives it ("prn" stays "prn", as the next writing gives it again).
+  char name[kDataNameField];
+  std::memcpy(name, config_line, sizeof name);
+  if (fix_data_file_name(name) != 0) return 1;
+  if (unit != kPrinterUnit) std::memcpy(config_line, name, sizeof name);
   last_dos_error = 0;
-  unit_open(unit, config_line);
+  // The macro's name is the program's own and its file is written in
+  // place: never through a link.  The output file is the user's.
+  if (unit == kMacroUnit)
+    unit_open_own(unit, name);
+  else
+    unit_open(unit, name);
   if (unit_table.handle[unit] == -1) return 1;
   // Only a regular file is reopened: a record that names a device, a pipe
   // or a directory is not a file that a program left behind.  The printer's
@@ -130,6 +141,13 @@ int reopen_unit(int unit) {
     return 1;
   }
   return 0;
+}
+
+// True when the disk output unit is open on a regular file, which the next
+// reading of record 7 can reopen.
+bool disk_output_reopens() {
+  int16_t handle = unit_table.handle[kDiskOutputUnit];
+  return handle > 0 && plat::file_is_regular(handle);
 }
 
 }  // namespace
@@ -379,6 +397,11 @@ void write_conf() {
     s.macro_mode = 1;
   else
     s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
+  // Disk output is written only with the file it goes to, open as the next
+  // reading reopens it (a regular file): a dialogue that ended before a file
+  // was made, or a device typed as the file's name, would read back as no
+  // output, so no output is what is written.
+  if (s.output_destination == 2 && !disk_output_reopens()) s.output_destination = 1;
 
   // The records go to a new file, which replaces the old one only once all
   // of them are written: a write that fails (a full disk, a size limit)

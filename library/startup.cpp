@@ -112,7 +112,7 @@ void check_data_file_kind() {
   if (s.data_file_state != 3) return;
   s.data_file_state = 1;
   std::string name = name_to_asciiz(s.data_file_name);
-  int16_t handle = file_open(name.c_str());
+  int16_t handle = file_open_read(name.c_str());
   if (handle == -1 || last_dos_error) return;
   uint8_t type[4] = {};
   if (read_block_checked(handle, 4, type, 4) == 0) {

@@ -65,7 +65,7 @@ int16_t header_variables(const data_file_header& header) {
 
 int16_t effective_bytes_per_value(int32_t stored) { return stored > 4 ? static_cast<int16_t>(stored) : int16_t{4}; }
 
-// ---------------------------------------------------------------- section 1
+// ---------------------------------------------------------------- the file-info section
 
 void encode_file_info(const file_info_block& info, uint8_t* out) {
   put_le32(out, info.area_a);
@@ -238,32 +238,33 @@ int32_t matrix_diagonal_place(int l) { return l * (l - 1) / 2 + l; }
 
 // ---------------------------------------------------------------- the writer
 
+// count becomes the number of the last section.
 void build_section_table(int32_t file_type, int16_t n, int16_t w, int16_t& count, section_size_table& sizes) {
-  sizes.size[1] = kFileInfoBytes;
-  sizes.size[2] = kHeaderTextBytes;
-  sizes.size[3] = static_cast<int16_t>(kVariableNameBytes * n);
-  sizes.size[4] = static_cast<int16_t>(2 * n);
+  sizes.size[kFileInfoSection] = kFileInfoBytes;
+  sizes.size[kHeaderTextSection] = kHeaderTextBytes;
+  sizes.size[kNamesSection] = static_cast<int16_t>(kVariableNameBytes * n);
+  sizes.size[kColumnSection] = static_cast<int16_t>(2 * n);
   switch (file_type) {
     case kRawDataFile:
-      count = 5;
-      sizes.size[5] = static_cast<int16_t>(n * w);
+      count = kRawValuesSection;
+      sizes.size[kRawValuesSection] = static_cast<int16_t>(n * w);
       if (data_file_layout.area_b_present) {
-        count = 7;
-        sizes.size[6] = static_cast<int16_t>(2 * n);
-        sizes.size[7] = static_cast<int16_t>(4 * n);
+        count = kLabelOffsetsSection;
+        sizes.size[kLabelCountsSection] = static_cast<int16_t>(2 * n);
+        sizes.size[kLabelOffsetsSection] = static_cast<int16_t>(4 * n);
         if (data_file_layout.area_c_present) {
-          count = 8;
-          sizes.size[8] = static_cast<int16_t>(4 * n + 4);
+          count = kLongTextsSection;
+          sizes.size[kLongTextsSection] = static_cast<int16_t>(4 * n + 4);
         }
       }
       break;
     case kMatrixFile:
-      sizes.size[5] = static_cast<int16_t>(2 * n);
-      sizes.size[6] = static_cast<int16_t>(n * w);
-      count = 6;
+      sizes.size[kVariableNumbersSection] = static_cast<int16_t>(2 * n);
+      sizes.size[kMeansSection] = static_cast<int16_t>(n * w);
+      count = kMeansSection;
       break;
     case kSelectionFile:
-      count = 2;
+      count = kHeaderTextSection;
       break;
     default:
       break;
@@ -313,10 +314,11 @@ int write_failed(int unit, int16_t& status) {
 int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, const char* name40,
                       const char* caption41, int16_t column, int16_t w, int16_t& count,
                       section_size_table& sizes, const section_buffers& buffers, int16_t& status,
-                      const char* create_path) {
+                      bool replace) {
   if (count == 0) build_section_table(file_type, n, w, count, sizes);
   const bool raw = file_type == kRawDataFile;
-  if (raw && buffers.data[1] && buffers.capacity[1] >= kFileInfoBytes) get_file_info(n, buffers.data[1]);
+  uint8_t* const info = buffers.data[kFileInfoSection];
+  if (raw && info && buffers.capacity[kFileInfoSection] >= kFileInfoBytes) get_file_info(n, info);
 
   if (status != kOverwrite) {
     unit_open(unit, name40);
@@ -327,12 +329,8 @@ int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, con
     }
     last_dos_error = 0;
   }
-  if (create_path) {
-    unit_close(unit);
-    last_dos_error = 0;
-    int16_t handle = file_create(create_path);
-    unit_table.handle[unit] = last_dos_error ? int16_t{-1} : handle;
-    unit_table.position[unit] = 0;
+  if (replace) {
+    unit_replace(unit, name40, true);
   } else {
     unit_create(unit, name40);
   }
@@ -372,9 +370,9 @@ int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, con
     append_output_text(column + 1, 11, " saved in: ");
     append_output_text(column + 12, 40, name40);
     end_output_line();
-    int32_t header_length = sizes.size[2] - 1;
-    const uint8_t* header_text = buffers.data[section_slot(2)];
-    if (header_length > 0 && header_text && buffers.capacity[section_slot(2)] >= header_length)
+    int32_t header_length = sizes.size[kHeaderTextSection] - 1;
+    const uint8_t* header_text = buffers.data[kHeaderTextSection];
+    if (header_length > 0 && header_text && buffers.capacity[kHeaderTextSection] >= header_length)
       append_output_text(1, header_length < kOutputLineLength ? static_cast<int>(header_length) : kOutputLineLength,
                          reinterpret_cast<const char*>(header_text));
     end_output_line();

@@ -50,10 +50,25 @@ constexpr int kLongValueTextBytes = 45;
 constexpr int kLongLabelHeadBytes = 3;
 constexpr int kLongTextChars = 40;
 
-// Bytes 6 and 3 of every variable in section 4 of a matrix file.
+// Bytes 6 and 3 of every variable in the column section of a matrix file.
 constexpr uint8_t kMatrixColumnWidth = 6;
 constexpr uint8_t kMatrixColumnDecimals = 3;
 
+
+// ---------------------------------------------------------------- sections
+// The sections by their number in the size table.  Every file has the first
+// two; raw data and matrix files the next three, and then by type: raw data
+// with value labels 6 and 7, with long value texts 8 as well; matrices 6.
+constexpr int kFileInfoSection = 1;    // the file-info block, kFileInfoBytes
+constexpr int kHeaderTextSection = 2;  // the header line, kHeaderTextBytes
+constexpr int kNamesSection = 3;       // kVariableNameBytes a variable
+constexpr int kColumnSection = 4;      // 2 bytes a variable (matrices: width and decimals)
+constexpr int kRawValuesSection = 5;   // raw data: one value a variable, read by no one
+constexpr int kVariableNumbersSection = 5;  // matrices: each variable's number, 2 bytes
+constexpr int kLabelCountsSection = 6;      // raw data: value labels a variable, 2 bytes
+constexpr int kLabelOffsetsSection = 7;     // raw data: each first label's offset in area B, 4 bytes
+constexpr int kLongTextsSection = 8;        // raw data: long texts' base in area C, 4 bytes a variable and 4
+constexpr int kMeansSection = 6;            // matrices: one value a variable
 
 // ---------------------------------------------------------------- header
 struct data_file_header {
@@ -72,7 +87,7 @@ int16_t header_variables(const data_file_header& header);
 // Readers take a stored width of 4 or less as 4.
 int16_t effective_bytes_per_value(int32_t stored);
 
-// ---------------------------------------------------------------- section 1
+// ---------------------------------------------------------------- the file-info section
 struct file_info_block {
   int32_t area_a;       // long labels, bytes
   int32_t area_b;       // value labels, bytes
@@ -101,8 +116,8 @@ struct section_buffers {
 int section_slot(int k);
 
 // Per-variable words of the label sections, 0 when the section does not
-// reach variable v (1-based): section 6 (label counts), section 7 (first
-// label's offset in area B), section 8 (long texts' base in area C).
+// reach variable v (1-based): the label counts, each first label's offset
+// in area B, the long texts' base in area C.
 int16_t label_count_of(const uint8_t* section6, int32_t size, int v);
 int32_t label_offset_of(const uint8_t* section7, int32_t size, int v);
 int32_t long_text_base_of(const uint8_t* section8, int32_t size, int v);
@@ -186,7 +201,8 @@ int32_t matrix_diagonal_place(int l);
 void build_section_table(int32_t file_type, int16_t n, int16_t w, int16_t& count, section_size_table& sizes);
 // The smallest multiple of 512 not below the end of the sections.
 int32_t first_case_offset(const section_size_table& sizes, int count);
-// Section 4 of a matrix file (6 and 3 per variable) and a zero file-info block.
+// The column section of a matrix file (6 and 3 per variable) and a zero
+// file-info block.
 void init_matrix_sections(int16_t n, uint8_t* section4, uint8_t* file_info20);
 // Lets the F10 picker work once the names' address is in hot_key_context.
 void mark_nonempty();
@@ -196,12 +212,12 @@ void mark_nonempty();
 // Result 0 on success, 1 otherwise.  count 0 asks for build_section_table.
 // The unit is left open at the first-case offset.
 constexpr int16_t kOverwrite = 999;
-// create_path, when given, is the file actually created (a save that puts
-// its file in place of name40 only once it is whole); name40 is still the
-// name the echo line shows.
+// replace: the file is a save of a name the user typed, written anew
+// (unit_replace) and put in name40's place by the caller's unit_commit only
+// once it is whole; a failure here drops it and leaves the old file.
 int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, const char* name40,
                       const char* caption41, int16_t column, int16_t w, int16_t& count,
                       section_size_table& sizes, const section_buffers& buffers, int16_t& status,
-                      const char* create_path = nullptr);
+                      bool replace = false);
 
 }  // namespace qor

@@ -161,7 +161,7 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
   };
 
   if (bad_unit(unit)) return refused(open_not_found);
-  unit_open(unit, name40);
+  unit_open_read(unit, name40);
   if (last_dos_error || !unit_is_open(unit)) {
     unit_close(unit);
     last_dos_error = 0;
@@ -200,11 +200,11 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
     uint8_t* buffer = slot_data(buffers, k, capacity);
     if (!buffer || size > capacity) return refused(open_not_data_file);
     if (read_bytes(unit, buffer, size)) return finish_refused(row, unit);
-    if (section_slot(k) == 1) info_read = size >= kFileInfoBytes;
+    if (section_slot(k) == kFileInfoSection) info_read = size >= kFileInfoBytes;
   }
 
   // Only a section 1 read in full says what kind of file this is.
-  int16_t kind = info_read ? get_le16(buffers.data[1] + 18) : int16_t{0};
+  int16_t kind = info_read ? decode_file_info(buffers.data[kFileInfoSection]).matrix_kind : int16_t{0};
   bool has_contents = cases > 0 || file_type == kMatrixFile || kind >= kKindWithoutCases;
   if (!has_contents || n <= 0) {
     show_numbered_message(kEmptyFileMessage);
@@ -217,11 +217,11 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
   sections = static_cast<int16_t>(count);
   int32_t first_case;
   if (file_type == kRawDataFile && unit >= 1 && unit <= 4) {
-    if (!info_read || !file_info_is_sound(buffers.data[1])) return refused(open_not_data_file);
-    put_file_info(buffers.data[1], n);
+    if (!info_read || !file_info_is_sound(buffers.data[kFileInfoSection])) return refused(open_not_data_file);
+    put_file_info(buffers.data[kFileInfoSection], n);
     first_case = data_file_layout.first_case;
     int32_t names_room = 0;
-    if (uint8_t* names = slot_data(buffers, 3, names_room)) {
+    if (uint8_t* names = slot_data(buffers, kNamesSection, names_room)) {
       hot_key_context.variable_names = reinterpret_cast<const char*>(names);
       mark_nonempty();
     }
@@ -232,7 +232,7 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
     long_label_source.start = data_file_layout.sections_end;
     long_label_source.size = data_file_layout.area_a_size;
     // The number fields find the value labels of this file through here:
-    // the counts (section 6), the offsets (section 7), the entries (area B).
+    // the label counts, the label offsets, the entries (area B).
     value_label_source = value_label_source_record{};
     if (data_file_layout.area_b_present) {
       value_label_source.handle = unit_table.handle[unit];

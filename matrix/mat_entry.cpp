@@ -13,6 +13,7 @@
 #include "library/numbers.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "matrix/mat_main.h"
 #include "matrix/mat_matrix.h"
@@ -95,16 +96,11 @@ void draw_entry(int row, int k, const char* label, const char* names, bool with_
   if (parts >= 3) show_real(row, kSdColumn + 1, sds[k]);
 }
 
-std::string trimmed(const char* name8) {
-  std::string s(name8, 8);
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
+// The name of variable i (1-based) without its blanks.
+std::string name_of(const char* names, int i) { return trim_blanks(std::string_view(names + 8 * (i - 1), 8)); }
 
 std::string element_label(char code, const char* names, int i, int j) {
-  return std::string(1, code) + " (" + trimmed(names + 8 * (i - 1)) + "," + trimmed(names + 8 * (j - 1)) + ") =";
+  return std::string(1, code) + " (" + name_of(names, i) + "," + name_of(names, j) + ") =";
 }
 
 void draw_entry_box(int entry_row, int style) {

@@ -21,7 +21,6 @@
 #include "matrix/datafile.h"
 #include "matrix/datafile_open.h"
 #include "matrix/mat_matrix.h"
-#include "platform/platform.h"
 
 namespace qor {
 
@@ -42,7 +41,6 @@ enum : int {
   msg_saved = 30,
 };
 
-constexpr char kNewFileSuffix[] = "~new";
 constexpr char kMatrixCaption[] = " MATRIX ";
 constexpr char kMatrixExtension[] = "QOR";
 
@@ -323,17 +321,14 @@ int write_matrix_file(const char* name40) {
   b.data[6] = means;
   b.capacity[6] = 4 * n;
 
-  // The file is written beside the old one and put in its place only when
-  // all of it went, so a failed save leaves the old matrix file as it was.
-  const std::string target = name_to_asciiz(name40);
-  const std::string fresh = target + kNewFileSuffix;
+  // The file is written anew and put in the old one's place only when all
+  // of it went, so a failed save leaves the old matrix file as it was.
   section_size_table sizes{};
   int16_t count = 0, status = kOverwrite;
   char caption[41];
   set_field(caption, 40, kMatrixCaption);
   if (write_file_header(kMatrixOutputUnit, kMatrixFile, m.cases, n, name40, caption, 0, 4, count, sizes, b, status,
-                        fresh.c_str()) != 0) {
-    file_delete(fresh.c_str());
+                        true) != 0) {
     last_dos_error = 0;
     return 1;
   }
@@ -352,17 +347,14 @@ int write_matrix_file(const char* name40) {
     at += 4;
   }
   unit_table.transfer_count = at;
-  const int failed = write_output_line(kMatrixOutputUnit, body);
-  unit_close(kMatrixOutputUnit);
-  if (failed) {
-    file_delete(fresh.c_str());
+  if (write_output_line(kMatrixOutputUnit, body) != 0) {
+    unit_close(kMatrixOutputUnit);  // the unfinished file goes
     last_dos_error = 0;
     return 2;
   }
-  int error = 0;
-  plat::file_replace(fresh, target, error);
-  if (error) {
-    file_delete(fresh.c_str());
+  // The user's document: flushed to the disk before it takes the old
+  // file's place.
+  if (unit_commit(kMatrixOutputUnit, true) != 0) {
     last_dos_error = 0;
     beep_times(1);
     show_numbered_message(msg_write_error);

@@ -20,8 +20,8 @@ namespace qor {
 // topic after another, each opened by its ruler line.
 const char* const editor_help_text[kHelpLineCount] = {
     "  ----------------------------------------------------  Example QPL Program",
-    "  FILE \"\\QOR\\DATA\\VELMORA.QOR\"         {Use data file: VELMORA.QOR}",
-    "  PRINTER FILE = \"E:OUTFILE.PRN\"       {Direct printer output to disk file}",
+    "  FILE \"data/VELMORA.QOR\"              {Use data file: VELMORA.QOR}",
+    "  PRINTER FILE = \"OUTFILE.PRN\"         {Direct printer output to disk file}",
     "  INCLUDE IF \"V1 > 'MALE'\"             {Include only males in the analyses}",
     "  DESC VARS ALL                        {Compute desc. stats for all vars.}",
     "  CORR VARS 1-10                       {Compute corr. matrix for vars 1-10}",
@@ -49,7 +49,7 @@ const char* const editor_help_text[kHelpLineCount] = {
     "  ---------------------------------------------------  Global Options: FILE",
     "  FILE [=] \"name\"       the data file of the task (.QOR when no extension)",
     "  FILE \"SURVEY\"  DESC VARS ALL",
-    "  FILE = \"\\QOR\\DATA\\VELMORA.QOR\"  CORR VARS 1-10",
+    "  FILE = \"data/VELMORA.QOR\"  CORR VARS 1-10",
     "  ------------------------------------------------  Global Options: PRINTER",
     "  PRINTER [=] {ON | YES | OFF | NO | FILE [=] \"name\"}",
     "  ON or YES prints the report of the task, OFF or NO prints nothing,",

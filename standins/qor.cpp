@@ -38,13 +38,20 @@ struct program_entry {
   char key;
   const char* title;
   const char* program;
+  int normal_end;  // the exit value it leaves at a normal end
 };
 const program_entry kPrograms[] = {
-    {'3', "Statistical advisor", "qor_adv"},
-    {'4', "Command language", "qor_com"},
-    {'5', "Matrix editor", "qor_mat"},
-    {'6', "Customiser", "qor_cus"},
+    {'3', "Statistical advisor", "qor_adv", 26},
+    {'4', "Command language", "qor_com", 27},
+    {'5', "Matrix editor", "qor_mat", 28},
+    {'6', "Customiser", "qor_cus", 29},
 };
+
+// The exit values a program leaves in conf_qor, besides its own at a
+// normal end.
+constexpr int kInterruptValue = 0;     // an interrupt or a system error
+constexpr int kModuleFailureValue = 1;  // a module that failed in a QPL run
+constexpr int kModuleFailedBit = 2;     // of qpl_run_state
 
 constexpr int kProgramsRow = 4;
 constexpr int kModulesRow = 10;
@@ -55,6 +62,19 @@ constexpr int kNoticeRow = 23;
 
 std::string g_notice;
 int g_last_status = -2;  // -2: nothing started yet
+int g_last_normal_end = -1;  // the exit value of the last program's normal end
+
+// The exit value the last program left, in words ("" when it is none of
+// those a program leaves).  A module whose normal end is 1 leaves the same
+// value when it fails, but then the run state says so.
+const char* exit_value_words(int value) {
+  bool failed = (shared_state.qpl_run_state & kModuleFailedBit) != 0;
+  if (value == kModuleFailureValue && failed) return "module failure";
+  if (value == g_last_normal_end) return "normal end";
+  if (value == kInterruptValue) return "interrupt or system error";
+  if (value == kModuleFailureValue) return "module failure";
+  return "";
+}
 
 void put_line(int row, int column, const std::string& text) {
   put_text_at(row, column, static_cast<int>(text.size()), text.c_str());
@@ -124,8 +144,10 @@ void draw_menu() {
   put_line(kUserMenuRow, 3, user_menu.substr(0, 77));
   if (g_last_status != -2) {
     char line[80];
-    std::snprintf(line, sizeof line, "Last program: exit status %d, last exit value %d", g_last_status,
-                  shared_state.last_exit_value);
+    // Only a program that ended through its termination left the value.
+    const char* words = g_last_status == kNormalEnd ? exit_value_words(shared_state.last_exit_value) : "";
+    std::snprintf(line, sizeof line, "Last program: exit status %d, last exit value %d%s%s%s", g_last_status,
+                  shared_state.last_exit_value, *words ? " (" : "", words, *words ? ")" : "");
     put_line(kLastExitRow, 3, line);
   }
   if (macro_state.playing) {
@@ -143,7 +165,7 @@ void draw_menu() {
 
 // Starts a program and waits for it; conf_qor carries the hand-over both
 // ways.
-void start(const char* program, const char* argument) {
+void start(const char* program, const char* argument, int normal_end) {
   std::string path = find_program(program);
   if (path.empty()) {
     g_notice = std::string(program) + " is neither in the package directory (QOR) nor along PATH";
@@ -155,6 +177,7 @@ void start(const char* program, const char* argument) {
   std::vector<std::string> argv = {path};
   if (argument) argv.emplace_back(argument);
   int error = 0;
+  g_last_normal_end = normal_end;
   g_last_status = plat::spawn_wait(path, argv, error);
   last_dos_error = 0;
   read_conf();
@@ -179,12 +202,12 @@ void start(const char* program, const char* argument) {
 bool take_key(uint8_t key) {
   for (const program_entry& p : kPrograms)
     if (key == static_cast<uint8_t>(p.key)) {
-      start(p.program, nullptr);
+      start(p.program, nullptr, p.normal_end);
       return true;
     }
   if (const standin::module_entry* m = standin::module_for_letter(static_cast<char>(key))) {
     const char argument[2] = {m->letter, 0};
-    start(kModuleProgram, argument);
+    start(kModuleProgram, argument, m->number);
     return true;
   }
   // Esc leaves, except while a stream plays: its Esc keys belong to the

@@ -147,6 +147,32 @@ int next_key() {
   }
 }
 
+// True when a stream plays and every one of its keys has been taken: the
+// next key is the user's.
+bool stream_played_out() {
+  return macro_state.playing && unit_table.position[kMacroUnit] >= plat::file_size(unit_table.handle[kMacroUnit]);
+}
+
+// Once the stream has been played to its end the run row says so, and how
+// to leave.
+bool g_stream_end_shown = false;
+
+void draw_stream_end() {
+  bool run = (shared_state.qpl_run_state & 1) != 0;
+  std::string text = std::string(run ? "The QPL run is complete" : "The macro has been played") +
+                     ": Esc goes back to the main menu";
+  put_line(kRunRow, 2, std::string(78, ' '));
+  colour_reversed();
+  put_line(kRunRow, 2, " " + text + " ");
+  colour_normal();
+}
+
+void show_stream_end() {
+  if (g_stream_end_shown || !stream_played_out()) return;
+  g_stream_end_shown = true;
+  draw_stream_end();
+}
+
 // True when the stream plays on and its next byte is another Esc: the
 // module's own menus take that one.
 bool stream_goes_on_with_esc() {
@@ -179,6 +205,7 @@ void show_given() {
   else
     std::snprintf(line, sizeof line, "%s", run ? "QPL run under way, no stream playing" : "No QPL run");
   put_line(kRunRow, 2, line);
+  if (g_stream_end_shown) draw_stream_end();
   put_line(kDataRow, 2, "Data file: " + name_to_asciiz(shared_state.data_file_name));
   if (g_record.taken) {
     // A 0 style or an empty header keeps the setting the module had.
@@ -274,6 +301,7 @@ int main(int argc, char** argv) {
   g_record = find_taken_record();
   show_given();
   for (;;) {
+    show_stream_end();
     int code = next_key();
     if (code == kExtended + kScanF1) {
       ask_data_file();

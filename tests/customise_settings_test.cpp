@@ -8,6 +8,7 @@
 
 #include "customise/settings.h"
 #include "library/conf.h"
+#include "library/dos.h"
 #include "library/module_table.h"
 #include "library/screen.h"
 #include "library/startup.h"
@@ -185,6 +186,42 @@ TEST_F(CustomiserSettings, OutputToADiskFileAndTheReportStyleOfTheOptionsPanel) 
   EXPECT_EQ(text_of(7, 1, 7), "out.txt");
   EXPECT_EQ(last_row(6).substr(20, 7), " short ");
   EXPECT_TRUE(qor_test::file_present("out.txt"));
+}
+
+// Whatever the options panel leaves as the output, the file qor_cus writes
+// reads back as written: a disk destination with the file it goes to, else
+// none; the printer under the name it is written with.
+TEST_F(CustomiserSettings, TheOutputItWritesReadsBackAsWritten) {
+  constexpr int kF9 = 0x43, kF4 = 0x3E, kCtrlBreak = 0;
+  setenv("QOR_PRINTER", "./printed.txt", 1);
+  const std::string panel_disk = ext(kF9) + ext(kF4) + esc();
+  struct output_case {
+    const char* what;
+    std::string keys;
+    int destination;
+    std::string record7;  // columns 1..7 of record 7; empty: no record 7
+  } cases[] = {
+      {"a disk file", panel_disk + "out.txt" + enter() + enter() + enter(), 2, "out.txt"},
+      {"the disk dialogue broken off by Ctrl-Break", panel_disk + ext(kCtrlBreak) + enter(), 1, ""},
+      {"a device typed as the disk file's name", panel_disk + "prn" + enter() + enter() + "y" + enter(), 1, ""},
+      {"the printer", ext(kF9) + ext(kF4) + ext(kF4) + esc() + enter(), 3, "prn    "},
+  };
+  // The defaults as a reading has settled them (a file written without one
+  // to read changes once at its first reading, its blank selection name).
+  std::filesystem::remove("conf_qor");
+  ASSERT_EQ(run(enter()), 211);
+  const std::string settled = read_and_write_back();
+  for (const output_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qor_test::write_file("conf_qor", settled);
+    EXPECT_EQ(run(c.keys), 211);
+    EXPECT_EQ(word5(1), c.destination);
+    EXPECT_EQ(text_of(7, 1, 7), c.record7);
+    std::string written = qor_test::read_file("conf_qor");
+    EXPECT_EQ(read_and_write_back(), written);
+    reset_dos_layer();
+  }
+  unsetenv("QOR_PRINTER");
 }
 
 TEST_F(CustomiserSettings, ColourItemsComposeTheColourTable) {

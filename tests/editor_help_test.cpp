@@ -41,7 +41,7 @@ TEST_F(Help, TheHelpTextHas81LinesOfTopicsOpenedByRulers) {
     EXPECT_LE(std::strlen(editor_help_text[i]), static_cast<size_t>(kHelpLineWidth)) << "line " << i + 1;
   }
   EXPECT_STREQ(editor_help_text[0], "  ----------------------------------------------------  Example QPL Program");
-  EXPECT_STREQ(editor_help_text[1], "  FILE \"\\QOR\\DATA\\VELMORA.QOR\"         {Use data file: VELMORA.QOR}");
+  EXPECT_STREQ(editor_help_text[1], "  FILE \"data/VELMORA.QOR\"              {Use data file: VELMORA.QOR}");
   EXPECT_STREQ(editor_help_text[3], "  INCLUDE IF \"V1 > 'MALE'\"             {Include only males in the analyses}");
   EXPECT_STREQ(editor_help_text[9], "  REGR DEP = MEASUR20-MEASUR23  INDEP = MEASUR1-MEASUR5/CASEWISE");
   struct topic {

@@ -65,6 +65,12 @@ TEST_F(SamplePrograms, EveryProgramVerifiesOnTheSampleData) {
     SCOPED_TRACE(entry.path().filename().string());
     const std::vector<std::string> lines = lines_of(qor_test::read_file(entry.path().string()));
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << "longer than an editor line: " << line;
+    // Its first comment tells where it can be executed: qor_com started on
+    // its own verifies a program but cannot execute it.
+    std::string first_comment;
+    for (size_t i = 0; i < lines.size() && !lines[i].empty() && lines[i][0] == '{'; ++i) first_comment += lines[i];
+    EXPECT_NE(first_comment.find("Execute works from the main menu only: ./run.sh"), std::string::npos)
+        << first_comment;
     program_state.verifier_options = check_files | check_vars | check_alpha;
     if (entry.path().filename() == "MISSING.QPL") {
       // The sample of a run whose data file is gone: it verifies only

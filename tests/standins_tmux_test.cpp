@@ -34,7 +34,7 @@ TEST(MainMenuOnATerminal, StartsQorComAndTakesTheTerminalBack) {
   ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
   EXPECT_TRUE(t.wait_query("#{alternate_on}", "1")) << t.last_query();
   ASSERT_TRUE(t.keys({"Escape"}));
-  ASSERT_TRUE(t.wait_for("Last program: exit status 211, last exit value 27")) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("Last program: exit status 211, last exit value 27 (normal end)")) << t.last_screen();
   EXPECT_EQ(t.last_screen().find("l - Load"), std::string::npos) << "the menu is drawn afresh";
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("AFTER-RUN")) << t.last_screen();
@@ -89,6 +89,48 @@ TEST(MainMenuOnATerminal, AQplRunCanBeWatched) {
   EXPECT_EQ(t.last_screen().find("qor_module"), std::string::npos) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  EXPECT_TRUE(t.wait_exit());
+}
+
+// A program that ends with STOP leaves the user in its last module: the
+// module says that the run is complete and which key goes back, and the
+// main menu names the exit value the module left.
+TEST(MainMenuOnATerminal, ARunEndingInAModuleSaysItIsCompleteAndHowToGoBack) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string build = QOR_BUILD_DIR;
+  if (access((build + "/standins/qor_module").c_str(), X_OK) != 0) GTEST_SKIP() << "the stand-ins are not built";
+  qor_test::temp_dir dir;
+  std::string pkg = dir.path() + "/p", work = dir.path() + "/w";
+  mkdir(pkg.c_str(), 0755);
+  mkdir(work.c_str(), 0755);
+  for (const char* p : {"qor_com", "standins/qor", "standins/qor_module"}) {
+    std::string name = std::string(p).substr(std::string(p).rfind('/') + 1);
+    ASSERT_EQ(symlink((build + "/" + p).c_str(), (pkg + "/" + name).c_str()), 0);
+  }
+  std::string source = QOR_SOURCE_DIR;
+  ASSERT_EQ(std::system(("'" + build + "/tools/qorfix' '" + source + "/data/samples/classes.txt' '" + work +
+                         "/CLASSES.QOR' && cp '" + source + "/data/samples/TABLES.QPL' '" + work + "/'")
+                            .c_str()),
+            0);
+
+  Tmux t;
+  ASSERT_TRUE(t.start({pkg + "/qor"}, 80, 25, {{"QOR", pkg}, {"QOR_DOS_FREE", "36864"}, {"QOR_MODULE_PACE", "0"}},
+                      work));
+  ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
+  ASSERT_TRUE(t.text("4"));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_TRUE(t.text("l"));
+  ASSERT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
+  ASSERT_TRUE(t.text("TABLES.QPL"));
+  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.wait_for("STOP")) << t.last_screen();
+  ASSERT_TRUE(qor_test::verify_cleanly_from_the_editor(t));
+  ASSERT_TRUE(t.text("x"));
+  ASSERT_TRUE(t.wait_for("The QPL run is complete: Esc goes back to the main menu")) << t.last_screen();
+  EXPECT_NE(t.last_screen().find("qor_module t - Tables and banners"), std::string::npos) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  ASSERT_TRUE(t.wait_for("Last program: exit status 211, last exit value 5 (normal end)")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   EXPECT_TRUE(t.wait_exit());
 }

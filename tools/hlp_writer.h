@@ -63,7 +63,8 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
       if (line.empty()) continue;
       return fail("text before the first %page");
     }
-    if (line.size() > static_cast<size_t>(kHelpLineChars)) return fail("longer than " + std::to_string(kHelpLineChars) + " characters");
+    if (line.size() > static_cast<size_t>(kHelpLineChars))
+      return fail("longer than " + std::to_string(kHelpLineChars) + " characters");
     for (char c : line)
       if (c < 0x20 || c > 0x7E) return fail("a character other than printed ASCII");
     out.pages.back().push_back(line);
@@ -74,7 +75,8 @@ inline bool parse_help_source(const std::string& text, help_source& out, std::st
     while (!page.empty() && page.back().find_first_not_of(' ') == std::string::npos) page.pop_back();
     const std::string which = "page " + std::to_string(p + 1) + ": ";
     if (page.empty()) return fail(which + "empty");
-    if (page.size() > static_cast<size_t>(kHelpPageLines)) return fail(which + "more than " + std::to_string(kHelpPageLines) + " lines");
+    if (page.size() > static_cast<size_t>(kHelpPageLines))
+      return fail(which + "more than " + std::to_string(kHelpPageLines) + " lines");
     for (size_t l = 0; l < page.size(); ++l) {
       const bool mark = starts_with_help(page[l]);
       if (out.general && mark) return fail(which + "a general help line must not begin with HELP");
