@@ -19,6 +19,10 @@ struct DisplayState {
 };
 DisplayState& display();
 
+// The long line mode the terminal has room for (50, 43 or none), taken
+// again while the display shows 25 rows.
+void follow_terminal_rows();
+
 // Line mode kept across processes.
 void load_line_mode();
 void save_line_mode();

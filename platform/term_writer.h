@@ -18,6 +18,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -71,7 +72,7 @@ struct Shown {
   uint8_t cells[kMaxRows * kRowBytes] = {};
   // Cells whose look is not any cell's (a blank in the terminal's default
   // colours after a clear): they are drawn whatever the frame holds.
-  std::bitset<kMaxRows * kCols> unknown;
+  std::bitset<kCols> unknown[kMaxRows];
   bool pen_known = false;
   Pen pen;
   int row = -1, col = -1;     // the terminal's cursor, -1: unknown
@@ -91,9 +92,13 @@ Pen pen_for(uint8_t attr, bool mono, const Caps& caps);
 // of scan lines, 3 blinking underline for a short one.
 int cursor_style_for(int start, int end);
 
-// The screen shown while the terminal is smaller than the display: one line
-// asking for a larger terminal, cut to the columns there are.  Leaves
-// `shown` invalid, so the frame is repainted whole once the size is right.
+// The screen shown while the terminal is smaller than the display: the size
+// needed, the size there is and that keys are ignored, wrapped at blanks to
+// the columns there are (a size kept on one line where it fits) and ended
+// before a word that the last row would cut, so that no number is ever shown
+// cut.  Leaves `shown` invalid, so the frame is repainted whole once the
+// size is right.
+std::vector<std::string> enlarge_request_lines(int need_cols, int need_rows, int cols, int rows);
 void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols, int rows,
                            const Caps& caps, std::string& out);
 

@@ -383,6 +383,13 @@ void size(int& rows, int& columns) {
   columns = g_cols;
 }
 
+// The resize stays noted: the next present still draws everything.
+int rows() {
+  if (!g_open) return 0;
+  if (g_resized) query_size();
+  return g_rows;
+}
+
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int cursor_start,
              int cursor_end, bool mono) {
   if (!g_open) return;

@@ -70,10 +70,26 @@ void save_line_mode() {
   replace_with_bytes(path, std::string(buf, static_cast<size_t>(n)));  // the mode is a courtesy
 }
 
+// Looked at whenever the display shows 25 rows, so that a terminal made
+// taller (or smaller) since the start offers (or no longer offers) 43 or 50
+// lines at the next switch; a long mode shown stays until it is left (a
+// terminal shrunk meanwhile shows the request to enlarge it).
+void follow_terminal_rows() {
+  if (headless() || g_display.rows > 25) return;
+  int rows = term::rows();
+  if (rows <= 0) return;  // no terminal (a child has it): the last look stands
+  g_display.long_rows = rows >= 50 ? 50 : rows >= 43 ? 43 : 0;
+}
+
 int display_rows() { return g_display.rows; }
-int display_long_rows() { return g_display.long_rows; }
+
+int display_long_rows() {
+  follow_terminal_rows();
+  return g_display.long_rows;
+}
 
 void set_display_rows(int rows) {
+  follow_terminal_rows();
   int wanted = rows > 25 && g_display.long_rows ? g_display.long_rows : 25;
   if (wanted == g_display.rows) return;
   g_display.rows = wanted;

@@ -102,4 +102,35 @@ TEST_P(AdvisorOnATerminal, QuestionsConclusionIndexAndExit) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, AdvisorOnATerminal, ::testing::Values(25, 50));
 
+// The long line mode is the one the terminal has room for when F5 asks
+// for it, not at the start: a terminal made taller offers 50 or 43 lines,
+// one made smaller than 43 rows none (F5 leaves 25 lines).
+TEST(AdvisorOnAResizedTerminal, TheLongModeFollowsTheTerminalsRowsAtTheSwitch) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string pkg = std::string(QOR_BUILD_DIR) + "/pkg";
+  if (!std::filesystem::exists(pkg + "/data.adv")) GTEST_SKIP() << "data.adv was not built";
+  struct {
+    int start_rows, rows, shown;
+  } cases[] = {{25, 50, 50}, {25, 47, 43}, {50, 30, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start_rows) + " rows, then " + std::to_string(c.rows));
+    qor_test::temp_dir dir;
+    std::filesystem::create_directory_symlink(pkg, dir.path() + "/p");
+    Tmux t;
+    ASSERT_TRUE(t.start({std::string(QOR_BUILD_DIR) + "/qor_adv"}, 80, c.start_rows,
+                        {{"QOR", dir.path() + "/p"}, {"PATH", "/usr/bin:/bin"}}, dir.path()));
+    ASSERT_TRUE(t.wait_for("What do you want to learn from your data?")) << t.last_screen();
+    ASSERT_TRUE(t.resize(80, c.rows));
+    ASSERT_TRUE(t.wait_query("#{pane_height}", std::to_string(c.rows))) << t.last_query();
+    ASSERT_TRUE(t.keys({"F5"}));
+    // The index after it: once it shows, F5 has been acted on.
+    ASSERT_TRUE(t.keys({"F3"}));
+    ASSERT_TRUE(t.wait_for("═ INDEX ═")) << t.last_screen();
+    std::string screen = t.last_screen();
+    EXPECT_EQ(screen.find("needed (now"), std::string::npos) << screen;
+    EXPECT_NE(line_of(screen, c.shown).find("F9-Help"), std::string::npos) << screen;
+    EXPECT_EQ(line_of(screen, c.shown + 1).find("F9-Help"), std::string::npos) << screen;
+  }
+}
+
 }  // namespace
