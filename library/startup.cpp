@@ -196,7 +196,8 @@ void terminate_program(int value) {
   shutdown();
   if (started_from_menu == 0) {
     uint8_t* v = plat::video();
-    for (int i = 0; i < screen_rows() * 80; ++i) {
+    const int cells = screen_rows() * 80;
+    for (int i = 0; i < cells; ++i) {
       v[i * 2] = ' ';
       v[i * 2 + 1] = 0x07;
     }

@@ -319,8 +319,11 @@ struct Writer {
 
   // The pens and blankness of the frame's cells in the row being drawn.
   struct RowLook {
+    uint8_t attr[kCols];
     Pen pen[kCols];
     bool blank[kCols];
+    // Cells of one attribute share its pen; others may too.
+    bool same_pen(int a, int b) const { return attr[a] == attr[b] || pen[a] == pen[b]; }
   };
 
   // At a cell that needs drawing and shows a blank: when the run of blanks
@@ -331,13 +334,13 @@ struct Writer {
     end = col + 1;
     if (!look.blank[col]) return false;
     const Pen& p = look.pen[col];
-    if (!erasable(p)) return false;
     int last_needed = col;
     end = col;
-    while (end < kCols && look.blank[end] && look.pen[end] == p) {
+    while (end < kCols && look.blank[end] && look.same_pen(end, col)) {
       if (need[end]) last_needed = end;
       ++end;
     }
+    if (!erasable(p)) return false;
     int next = end;  // the next cell to draw after the run
     while (next < kCols && !need[next]) ++next;
     bool to_line_end = end == kCols && caps.erase_to_line_end && reaches_past_frame_ok(p);
@@ -361,7 +364,7 @@ struct Writer {
   // True when the cells [from, to] are blanks of one pen.
   static bool blank_run_reaches(const RowLook& look, int from, int to) {
     for (int c = from; c <= to; ++c)
-      if (!look.blank[c] || !(look.pen[c] == look.pen[from])) return false;
+      if (!look.blank[c] || !look.same_pen(c, from)) return false;
     return true;
   }
 
@@ -376,7 +379,8 @@ struct Writer {
     RowLook look;
     if (may_erase)
       for (int c = 0; c < kCols; ++c) {
-        look.pen[c] = pen_of(r, c);
+        look.attr[c] = frame_cell(r, c)[1];
+        look.pen[c] = pens[look.attr[c]];
         look.blank[c] = blank(frame_cell(r, c));
       }
     // A run found dearer erased than printed stays so for its later cells:
