@@ -139,6 +139,8 @@ int system_init() {
   // Display class and its colours.
   monochrome_display = detect_video() == 3;
   set_default_colours(monochrome_display);
+  // A terminal short of colours tells the highlights from normal text.
+  plat::set_normal_text_attribute(&colour_table[slot_normal]);
 
   // Cursor: the insert shape, parked below the last row.
   cursor_insert_shape();

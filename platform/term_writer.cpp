@@ -176,10 +176,10 @@ int move_bytes(std::string* out, int from_row, int from_col, int row, int col, b
 // worked out the first time it is asked for: a small change asks for few.
 class PenTable {
  public:
-  PenTable(bool mono, const Caps& caps) : mono_(mono), caps_(caps) {}
+  PenTable(bool mono, const Caps& caps, uint8_t normal) : mono_(mono), normal_(normal), caps_(caps) {}
   const Pen& operator[](uint8_t attr) const {
     if (!known_[attr]) {
-      pen_[attr] = pen_for(attr, mono_, caps_);
+      pen_[attr] = pen_for(attr, mono_, caps_, normal_);
       known_[attr] = true;
     }
     return pen_[attr];
@@ -187,6 +187,7 @@ class PenTable {
 
  private:
   bool mono_;
+  uint8_t normal_;
   const Caps& caps_;
   mutable Pen pen_[256];
   mutable std::bitset<256> known_;
@@ -438,13 +439,16 @@ struct Writer {
   }
 
   // After an erase in the default colours: cells that look like a blank of
-  // some attribute (the monochrome normal one) are known, others not.
+  // some attribute (the one shown plain: the monochrome adapter's normal
+  // attribute, or normal text on a terminal short of colours) are known,
+  // others not.
   bool default_blanks_known() const { return is_mono_rendering(f.mono, caps); }
   void mark_default_blank(int row) {
+    const uint8_t plain = f.mono ? 0x07 : f.normal;
     for (int c = 0; c < kCols; ++c) {
       uint8_t* cell = shown_cell(row, c);
       cell[0] = ' ';
-      cell[1] = 0x07;
+      cell[1] = plain;
     }
     if (default_blanks_known())
       s.unknown[row].reset();
@@ -651,13 +655,23 @@ struct Trial {
 
 }  // namespace
 
-Pen pen_for(uint8_t attr, bool mono, const Caps& caps) {
+Pen pen_for(uint8_t attr, bool mono, const Caps& caps, uint8_t normal) {
   Pen p;
   int fg = attr & 7, bg = attr >> 4 & 7;
-  if (is_mono_rendering(mono, caps)) {
+  if (mono) {
     p.reverse = bg == 7 && fg != 7;
-    p.underline = mono && fg == 1 && bg == 0;
+    p.underline = fg == 1 && bg == 0;
     p.bold = (attr & 8) != 0;
+    return p;
+  }
+  if (caps.colors < 8) {
+    if ((attr & 0x70) != (normal & 0x70)) {
+      p.reverse = true;
+      p.bold = (attr & 8) != 0;
+    } else if ((attr & 0x0F) != (normal & 0x0F)) {
+      p.bold = (attr & 8) != 0;
+      p.underline = !p.bold;
+    }
     return p;
   }
   p.fg = static_cast<int8_t>(kAnsiOf[fg] + (attr & 8 ? 8 : 0));
@@ -682,8 +696,8 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   int rows = frame.rows < 1 ? 1 : frame.rows > kMaxRows ? kMaxRows : frame.rows;
   Frame f = frame;
   f.rows = rows;
-  const PenTable pens(frame.mono, caps);
-  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono) {
+  const PenTable pens(frame.mono, caps, frame.normal);
+  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono || shown.normal != frame.normal) {
     Writer w{shown, f, caps, out, pens};
     w.repaint();
     w.place_cursor();
@@ -723,6 +737,7 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   for (auto& row : shown.unknown) row.reset();
   shown.rows = rows;
   shown.mono = frame.mono;
+  shown.normal = frame.normal;
   shown.valid = true;
 }
 
