@@ -1,10 +1,15 @@
 // The anchor of the terminal writer: the same sequences of screens sent
 // through our writer and through ncurses (when the bench is built with it)
-// into a byte counter, for TERM=xterm-256color at 80 x 25.  The screens are
-// the real programs' own: each program runs headless on a growing prefix of
-// the keys and leaves its cells at the wait that follows them.  The cursor
-// is left hidden on both sides (the cells file does not carry it), so the
-// bytes are those of the cells alone.
+// into a byte counter, at 80 x 25 for two terminals: xterm-256color, and
+// tmux-256color, which erases neither in colour nor by a count of
+// characters.  The screens are the real programs' own: each program runs
+// headless on a growing prefix of the keys and leaves its cells at the wait
+// that follows them; the editor's sequences run over program text made of
+// the sample programs.  The cursor is left hidden on both sides (the cells
+// file does not carry it), so the bytes are those of the cells alone.
+// ncurses is given its best: hardware scrolling allowed, and the terminal's
+// default colours (use_default_colors), so that the pen it leaves after
+// each refresh is reset in the fewest bytes.
 //
 // Counters: ours and ncurses are bytes summed over the counted frames of
 // the sequence (the first frame of a sequence sets the screen up and is
@@ -14,11 +19,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +33,7 @@
 #include "platform/platform.h"
 #include "platform/term_caps.h"
 #include "platform/term_writer.h"
+#include "qpl/editor_text.h"
 
 #ifdef QOR_HAVE_NCURSESW
 #define NCURSES_WIDECHAR 1
@@ -44,14 +52,27 @@ struct work_dir {
   work_dir() {
     char t[] = "/tmp/qa.XXXXXX";
     path = mkdtemp(t);
-    // A program of 240 lines for the editor, each line told apart.
+    write(path + "/P.QPL", sample_text());
+  }
+  // The editor's full text store made of the sample programs, one after
+  // the other in the order of their names, as a DOS text file.
+  static std::string sample_text() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QOR_SOURCE_DIR) + "/data/samples"))
+      if (entry.path().extension() == ".QPL") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> lines;
+    while (!files.empty() && lines.size() < static_cast<size_t>(qor::kEditorLineLimit))
+      for (const auto& file : files) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line) && lines.size() < static_cast<size_t>(qor::kEditorLineLimit);) {
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          lines.push_back(line);
+        }
+      }
     std::string text;
-    for (int i = 0; i < 240; ++i) {
-      if (i) text += "\r\n";
-      text += "TABLES VARS = MEASUR" + std::to_string(i % 9 + 1) + " BY GENDER /PERCENT {" + std::to_string(i + 1) + "}";
-    }
-    text += '\x1a';
-    write(path + "/P.QPL", text);
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    return text + '\x1a';
   }
   ~work_dir() {
     std::error_code ignored;
@@ -156,13 +177,62 @@ std::vector<Cells> frames_of(const sequence& s) {
 
 // ---- our writer
 
-const plat::term::Caps& xterm_caps() {
-  static const plat::term::Caps caps = [] {
-    setenv("TERM", "xterm-256color", 1);
+constexpr const char* kTerminals[] = {"xterm-256color", "tmux-256color"};
+
+// The writer's capabilities for a terminal, as the programs read them from
+// its description.  A process reads the description once, so each terminal
+// is read in a child of its own, which sends the capabilities back.
+plat::term::Caps read_caps(const char* term) {
+  struct Wire {
+    int colors;
+    bool cursor_shape, back_colour_erase, erase_to_line_end, erase_characters, scroll_region, scroll_by_count;
+    char hide[32], show[32], shape_reset[32];
+  } w = {};
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    setenv("TERM", term, 1);
     unsetenv("COLORTERM");
-    return plat::term::load_setup(-1).caps;
-  }();
-  return caps;
+    unsetenv("TMUX");
+    const plat::term::Caps c = plat::term::load_setup(-1).caps;
+    w = {c.colors, c.cursor_shape, c.back_colour_erase, c.erase_to_line_end, c.erase_characters,
+         c.scroll_region, c.scroll_by_count, {}, {}, {}};
+    auto put = [](char* to, const std::string& from) {
+      if (from.size() >= sizeof Wire::hide) _exit(1);
+      std::memcpy(to, from.data(), from.size());
+    };
+    put(w.hide, c.hide_cursor);
+    put(w.show, c.show_cursor);
+    put(w.shape_reset, c.cursor_shape_reset);
+    _exit(write(fds[1], &w, sizeof w) == static_cast<ssize_t>(sizeof w) ? 0 : 1);
+  }
+  close(fds[1]);
+  bool got = pid > 0 && read(fds[0], &w, sizeof w) == static_cast<ssize_t>(sizeof w);
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  if (!got) std::abort();
+  plat::term::Caps c;
+  c.colors = w.colors;
+  c.cursor_shape = w.cursor_shape;
+  c.back_colour_erase = w.back_colour_erase;
+  c.erase_to_line_end = w.erase_to_line_end;
+  c.erase_characters = w.erase_characters;
+  c.scroll_region = w.scroll_region;
+  c.scroll_by_count = w.scroll_by_count;
+  c.hide_cursor = w.hide;
+  c.show_cursor = w.show;
+  c.cursor_shape_reset = w.shape_reset;
+  return c;
+}
+
+const plat::term::Caps& caps_of(const std::string& term) {
+  static std::map<std::string, plat::term::Caps> all;
+  auto it = all.find(term);
+  if (it == all.end()) it = all.emplace(term, read_caps(term.c_str())).first;
+  return it->second;
 }
 
 plat::term::Frame frame_of(const Cells& cells) {
@@ -175,13 +245,13 @@ plat::term::Frame frame_of(const Cells& cells) {
   return f;
 }
 
-size_t our_bytes(const std::vector<Cells>& frames, bool count_first) {
+size_t our_bytes(const std::vector<Cells>& frames, bool count_first, const plat::term::Caps& caps) {
   plat::term::Shown shown;
   std::string out;
   size_t bytes = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     out.clear();
-    plat::term::write_frame(shown, frame_of(frames[i]), xterm_caps(), out);
+    plat::term::write_frame(shown, frame_of(frames[i]), caps, out);
     if (i > 0 || count_first) bytes += out.size();
   }
   return bytes;
@@ -192,13 +262,13 @@ size_t our_bytes(const std::vector<Cells>& frames, bool count_first) {
 #ifdef QOR_HAVE_NCURSESW
 constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-size_t ncurses_bytes(const std::vector<Cells>& frames, bool count_first) {
-  setenv("TERM", "xterm-256color", 1);
+size_t ncurses_bytes(const std::vector<Cells>& frames, bool count_first, const std::string& term) {
+  setenv("TERM", term.c_str(), 1);
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
-  SCREEN* screen = newterm("xterm-256color", out, in);
+  SCREEN* screen = newterm(term.c_str(), out, in);
   if (!screen) {
     std::fclose(out);
     std::fclose(in);
@@ -206,6 +276,7 @@ size_t ncurses_bytes(const std::vector<Cells>& frames, bool count_first) {
   }
   set_term(screen);
   start_color();
+  use_default_colors();
   curs_set(0);
   idlok(stdscr, TRUE);  // ncurses at its best: hardware scrolling allowed
   leaveok(stdscr, TRUE);
@@ -245,18 +316,20 @@ size_t ncurses_bytes(const std::vector<Cells>& frames, bool count_first) {
 }
 #endif
 
-void anchor(benchmark::State& state, const std::string& name) {
+void anchor(benchmark::State& state, const std::string& name, const std::string& term) {
   const sequence& s = sequences().at(name);
   static std::map<std::string, std::vector<Cells>> cache;
   if (!cache.count(name)) cache[name] = frames_of(s);
   const std::vector<Cells>& frames = cache[name];
+  const plat::term::Caps& caps = caps_of(term);
   size_t ours = 0;
-  for (auto _ : state) ours = our_bytes(frames, s.count_first);
+  for (auto _ : state) ours = our_bytes(frames, s.count_first, caps);
   state.counters["ours"] = static_cast<double>(ours);
 #ifdef QOR_HAVE_NCURSESW
   static std::map<std::string, size_t> theirs_cache;
-  if (!theirs_cache.count(name)) theirs_cache[name] = ncurses_bytes(frames, s.count_first);
-  size_t theirs = theirs_cache[name];
+  const std::string key = term + "/" + name;
+  if (!theirs_cache.count(key)) theirs_cache[key] = ncurses_bytes(frames, s.count_first, term);
+  size_t theirs = theirs_cache[key];
   state.counters["ncurses"] = static_cast<double>(theirs);
   state.counters["ratio"] = theirs ? static_cast<double>(ours) / static_cast<double>(theirs) : 0.0;
 #endif
@@ -264,10 +337,12 @@ void anchor(benchmark::State& state, const std::string& name) {
 
 const bool registered = [] {
   std::setlocale(LC_ALL, "C.UTF-8");
-  for (const auto& entry : sequences()) {
-    const std::string name = entry.first;
-    benchmark::RegisterBenchmark(("anchor/" + name).c_str(), [name](benchmark::State& st) { anchor(st, name); });
-  }
+  for (const char* term : kTerminals)
+    for (const auto& entry : sequences()) {
+      const std::string name = entry.first, t = term;
+      benchmark::RegisterBenchmark(("anchor/" + t + "/" + name).c_str(),
+                                   [name, t](benchmark::State& st) { anchor(st, name, t); });
+    }
   return true;
 }();
 

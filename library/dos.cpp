@@ -78,12 +78,14 @@ int file_replace_commit(int16_t handle, bool sync) {
   return error ? 1 : 0;
 }
 
-int16_t file_open_own(const char* name, bool create) {
+namespace {
+int16_t file_open_own(const char* name) {
   int error = 0;
-  int16_t h = plat::file_open_own(name, create, error);
+  int16_t h = plat::file_open_own(name, error);
   note(error);
   return h;
 }
+}  // namespace
 
 void file_delete(const char* name) {
   int error = 0;
@@ -223,7 +225,7 @@ int unit_close(int unit) {
 
 namespace {
 
-enum class unit_way { open, open_read, create, replace_chosen, replace_typed };
+enum class unit_way { open, open_read, open_own, create, replace_chosen, replace_typed };
 
 int unit_open_or_create(int unit, const char* name40, unit_way way) {
   if (bad_unit(unit)) return 1;
@@ -234,6 +236,7 @@ int unit_open_or_create(int unit, const char* name40, unit_way way) {
   switch (way) {
     case unit_way::open: h = file_open(name.c_str()); break;
     case unit_way::open_read: h = file_open_read(name.c_str()); break;
+    case unit_way::open_own: h = file_open_own(name.c_str()); break;
     case unit_way::create: h = file_create(name.c_str()); break;
     case unit_way::replace_chosen: h = file_replace_open(name.c_str(), false); break;
     case unit_way::replace_typed: h = file_replace_open(name.c_str(), true); break;
@@ -263,7 +266,7 @@ int unit_transfer(int unit, uint8_t* read_buffer, const uint8_t* write_buffer) {
       last_dos_error = 0;
       if (read_buffer)
         post_read_error();
-      else if (unit != 7)
+      else if (unit != kPrinterUnit)
         post_disk_full();
       return 1;
     }
@@ -284,11 +287,16 @@ int unit_replace(int unit, const char* name40, bool typed) {
   return unit_open_or_create(unit, name40, typed ? unit_way::replace_typed : unit_way::replace_chosen);
 }
 
-int unit_commit(int unit, bool sync) {
+int unit_open_own(int unit, const char* name40) { return unit_open_or_create(unit, name40, unit_way::open_own); }
+
+int unit_commit(int unit, bool sync, bool keep_open) {
   if (bad_unit(unit) || unit_table.handle[unit] == -1) return 1;
   int16_t handle = unit_table.handle[unit];
-  unit_table.handle[unit] = -1;
-  return file_replace_commit(handle, sync);
+  int error = 0;
+  plat::file_replace_commit(handle, sync, error, keep_open);
+  note(error);
+  if (!keep_open || error) unit_table.handle[unit] = -1;
+  return error ? 1 : 0;
 }
 
 int unit_read_block(int unit, uint8_t* buffer) { return unit_transfer(unit, buffer, nullptr); }
@@ -306,7 +314,7 @@ int read_block_checked(int16_t handle, int32_t position, uint8_t* buffer, int co
 }
 
 void delete_scratch_files() {
-  for (int unit : {2, 4}) {
+  for (int unit : kScratchUnits) {
     if (unit_table.handle[unit] == -1) continue;
     unit_close(unit);
     std::string name = name_to_asciiz(unit_name_table[unit]);

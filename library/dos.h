@@ -33,10 +33,6 @@ int16_t file_replace_open(const char* name, bool typed);
 // 0 in place, 1 not (the error in last_dos_error, the old file kept); sync
 // flushes it to the disk first.  The handle is closed either way.
 int file_replace_commit(int16_t handle, bool sync);
-// A file whose name the program chose, opened to be written in place: never
-// through a link, only a regular file (5 otherwise); create: made when it
-// is missing.
-int16_t file_open_own(const char* name, bool create);
 int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count);
 int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int count);
 int file_exists(const char* name);
@@ -79,6 +75,16 @@ void free_save_area();
 
 // ---------------------------------------------------------------- units
 constexpr int kUnits = 9;
+// What each unit carries, the same in every program.  No program opens
+// units 1, 2 or 4; the shutdown deletes the scratch files of 2 and 4.
+constexpr int kScratchUnits[] = {2, 4};
+constexpr int kDataUnit = 3;          // the data file, or the matrix file being read
+constexpr int kMatrixOutputUnit = 5;  // the matrix file being written
+constexpr int kDiskOutputUnit = 6;
+constexpr int kPrinterUnit = 7;
+constexpr int kConfUnit = 8;          // "conf_qor" while it is read or written
+constexpr int kHelpUnit = 8;          // a help file while the viewer reads it
+constexpr int kMacroUnit = 9;         // the keyboard-macro file
 struct unit_table_record {
   int32_t transfer_position;
   int32_t transfer_count;
@@ -99,9 +105,13 @@ int unit_close(int unit);
 int unit_open(int unit, const char* name40);
 int unit_create(int unit, const char* name40);
 // unit_create for a whole file saved anew (file_replace_open); unit_commit
-// puts it in place and closes the unit: 0, or 1 with last_dos_error set.
+// puts it in place and closes the unit (keep_open: the unit stays open on
+// it): 0, or 1 with last_dos_error set and the unit closed.
 int unit_replace(int unit, const char* name40, bool typed);
-int unit_commit(int unit, bool sync);
+int unit_commit(int unit, bool sync, bool keep_open = false);
+// unit_open for a file whose name the program chose and writes in place (a
+// macro file): never through a link (plat::file_open_own).
+int unit_open_own(int unit, const char* name40);
 // unit_open for a file only read: a regular file (or the NUL device).
 int unit_open_read(int unit, const char* name40);
 int unit_read_block(int unit, uint8_t* buffer);

@@ -169,7 +169,8 @@ void list_one_macro(list_page& p, int n) {
   char name[kUnitNameMax + 1];
   int16_t handle = -1;
   if (saved_macro_name(name, sizeof name, n, ".mac")) {
-    handle = file_open(name);
+    // Only a regular file: a device (/dev/zero) would fill pages for ever.
+    handle = file_open_read(name);
     if (last_dos_error) handle = -1;
   }
   last_dos_error = 0;
@@ -283,15 +284,13 @@ void macro_toggle_recording() {
   bool opened = macro_file_name(name, sizeof name, kRecordingFile);
   if (opened) {
     set_field(macro_state.file_name, 41, name);
-    // Created afresh, so that a saved macro holds only this recording's
-    // bytes even when an older, longer "qorterm.mac" was left behind.
-    unit_create(kMacroUnit, macro_state.file_name);
-    if (unit_table.handle[kMacroUnit] <= 0) {
-      // An existing file that may only be read takes no recording.
-      unit_open(kMacroUnit, macro_state.file_name);
-      if (unit_table.handle[kMacroUnit] > 0 && !plat::file_writable(name)) unit_close(kMacroUnit);
-    }
-    opened = unit_table.handle[kMacroUnit] > 0;
+    // A new file of the program's own takes the name at once, so that a
+    // saved macro holds only this recording's bytes even when an older,
+    // longer "qorterm.mac" was left behind, and whatever stood at the name
+    // (a link, another user's file) is replaced, never written.  An
+    // existing file that may only be read takes no recording.
+    unit_replace(kMacroUnit, macro_state.file_name, false);
+    opened = unit_table.handle[kMacroUnit] > 0 && unit_commit(kMacroUnit, false, true) == 0;
   }
   last_dos_error = 0;
   if (!opened) {
@@ -378,15 +377,12 @@ void macro_start_playback(int n) {
 
 bool macro_play_file(const char* name40) {
   last_dos_error = 0;
-  unit_open(kMacroUnit, name40);
+  // Only a regular file is a macro (a device, /dev/zero, would play for
+  // ever), and the name is the program's own: never through a link.
+  unit_open_own(kMacroUnit, name40);
   bool opened = last_dos_error == 0 && unit_table.handle[kMacroUnit] > 0;
   last_dos_error = 0;
   if (!opened) return false;
-  // Only a regular file is a macro: a device (/dev/zero) would play for ever.
-  if (!plat::file_is_regular(unit_table.handle[kMacroUnit])) {
-    unit_close(kMacroUnit);
-    return false;
-  }
   unit_table.position[kMacroUnit] = 0;
   std::memcpy(macro_state.file_name, name40, 40);
   macro_state.file_name[40] = ' ';

@@ -112,7 +112,7 @@ void check_data_file_kind() {
   if (s.data_file_state != 3) return;
   s.data_file_state = 1;
   std::string name = name_to_asciiz(s.data_file_name);
-  int16_t handle = file_open(name.c_str());
+  int16_t handle = file_open_read(name.c_str());
   if (handle == -1 || last_dos_error) return;
   uint8_t type[4] = {};
   if (read_block_checked(handle, 4, type, 4) == 0) {
@@ -139,6 +139,8 @@ int system_init() {
   // Display class and its colours.
   monochrome_display = detect_video() == 3;
   set_default_colours(monochrome_display);
+  // A terminal short of colours tells the highlights from normal text.
+  plat::set_normal_text_attribute(&colour_table[slot_normal]);
 
   // Cursor: the insert shape, parked below the last row.
   cursor_insert_shape();
@@ -194,7 +196,8 @@ void terminate_program(int value) {
   shutdown();
   if (started_from_menu == 0) {
     uint8_t* v = plat::video();
-    for (int i = 0; i < screen_rows() * 80; ++i) {
+    const int cells = screen_rows() * 80;
+    for (int i = 0; i < cells; ++i) {
       v[i * 2] = ' ';
       v[i * 2 + 1] = 0x07;
     }

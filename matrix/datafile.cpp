@@ -314,7 +314,7 @@ int write_failed(int unit, int16_t& status) {
 int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, const char* name40,
                       const char* caption41, int16_t column, int16_t w, int16_t& count,
                       section_size_table& sizes, const section_buffers& buffers, int16_t& status,
-                      const char* create_path) {
+                      bool replace) {
   if (count == 0) build_section_table(file_type, n, w, count, sizes);
   const bool raw = file_type == kRawDataFile;
   uint8_t* const info = buffers.data[kFileInfoSection];
@@ -329,12 +329,8 @@ int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, con
     }
     last_dos_error = 0;
   }
-  if (create_path) {
-    unit_close(unit);
-    last_dos_error = 0;
-    int16_t handle = file_create(create_path);
-    unit_table.handle[unit] = last_dos_error ? int16_t{-1} : handle;
-    unit_table.position[unit] = 0;
+  if (replace) {
+    unit_replace(unit, name40, true);
   } else {
     unit_create(unit, name40);
   }

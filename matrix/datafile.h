@@ -212,12 +212,12 @@ void mark_nonempty();
 // Result 0 on success, 1 otherwise.  count 0 asks for build_section_table.
 // The unit is left open at the first-case offset.
 constexpr int16_t kOverwrite = 999;
-// create_path, when given, is the file actually created (a save that puts
-// its file in place of name40 only once it is whole); name40 is still the
-// name the echo line shows.
+// replace: the file is a save of a name the user typed, written anew
+// (unit_replace) and put in name40's place by the caller's unit_commit only
+// once it is whole; a failure here drops it and leaves the old file.
 int write_file_header(int unit, int32_t file_type, int32_t cases, int16_t n, const char* name40,
                       const char* caption41, int16_t column, int16_t w, int16_t& count,
                       section_size_table& sizes, const section_buffers& buffers, int16_t& status,
-                      const char* create_path = nullptr);
+                      bool replace = false);
 
 }  // namespace qor

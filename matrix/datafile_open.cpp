@@ -161,7 +161,7 @@ int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file
   };
 
   if (bad_unit(unit)) return refused(open_not_found);
-  unit_open(unit, name40);
+  unit_open_read(unit, name40);
   if (last_dos_error || !unit_is_open(unit)) {
     unit_close(unit);
     last_dos_error = 0;

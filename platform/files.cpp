@@ -522,6 +522,7 @@ void abandon_unfinished_saves() {
 bool replace_with_bytes(const std::string& target, const std::string& bytes) {
   Replacement r;
   if (!replace_start(target, false, r)) return false;
+  ::fchmod(r.fd, 0600);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(r.fd, bytes.data() + done, bytes.size() - done);
@@ -534,6 +535,39 @@ bool replace_with_bytes(const std::string& target, const std::string& bytes) {
     return false;
   }
   return replace_finish(r, false);
+}
+
+namespace {
+// A directory of the user's own that no one else may write, not a link.
+bool own_private_dir(const std::string& dir) {
+  struct stat st;
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 022) == 0;
+}
+}  // namespace
+
+std::string private_dir(bool create) {
+  std::string base = getenv_string("XDG_RUNTIME_DIR");
+  std::string dir;
+  if (!base.empty() && base[0] == '/') {
+    dir = base + "/qor";
+  } else {
+    base = getenv_string("TMPDIR");
+    if (base.empty() || base[0] != '/') base = "/tmp";
+    dir = base + "/qor-" + std::to_string(static_cast<unsigned long>(::geteuid()));
+  }
+  if (create) ::mkdir(dir.c_str(), 0700);  // when it is there already, it is checked
+  return own_private_dir(dir) ? dir : std::string();
+}
+
+int open_kept_file(const std::string& path, struct stat& st) {
+  int reason = 0;
+  int fd = open_regular(path, O_RDONLY, true, st, reason);
+  if (fd >= 0 && (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 int16_t file_replace_open(const std::string& name, SaveName kind, int& error) {
@@ -563,30 +597,48 @@ int16_t file_replace_open(const std::string& name, SaveName kind, int& error) {
   return static_cast<int16_t>(handle);
 }
 
-void file_replace_commit(int16_t handle, bool sync, int& error) {
+void file_replace_commit(int16_t handle, bool sync, int& error, bool keep_open) {
   note_file_change();
   int fd = fd_of(handle);
   if (fd < 0 || g_replacements[handle - kFirstHandle].fd != fd) {
     // A device, or a handle that is no save: closing it is all there is.
-    file_close(handle, error);
+    if (!keep_open) file_close(handle, error);
     return;
   }
   Replacement& r = g_replacements[handle - kFirstHandle];
   std::string target = r.target;
+  if (keep_open) {
+    // Renamed into place now; the handle writes on in it.
+    if ((sync && ::fsync(fd) != 0) || ::rename(r.fresh.c_str(), r.target.c_str()) != 0) {
+      error = map_errno(errno, target);
+      file_close(handle, error);
+      return;
+    }
+    r = Replacement{};
+    return;
+  }
   g_fds[handle - kFirstHandle] = -1;
   if (!replace_finish(r, sync)) error = map_errno(errno, target);
 }
 
-int16_t file_open_own(const std::string& name, bool create, int& error) {
+int16_t file_open_own(const std::string& name, int& error) {
   int err = 0;
-  std::string path = resolve_name(name, create, err);
+  std::string path = resolve_name(name, false, err);
   if (path.empty()) {
     error = err;
     return -1;
   }
   struct stat st;
   int reason = 0;
-  int fd = open_regular(path, O_RDWR | (create ? O_CREAT : 0), true, st, reason);
+  int fd = open_regular(path, O_RDWR, true, st, reason);
+  if (fd >= 0 && st.st_uid != ::geteuid()) {
+    // Another user's file is read, never written.
+    ::close(fd);
+    fd = -1;
+    reason = EACCES;
+  }
+  if (fd < 0 && (reason == EACCES || reason == EPERM || reason == EROFS || reason == ETXTBSY))
+    fd = open_regular(path, O_RDONLY, true, st, reason);
   if (fd < 0) {
     error = reason == kNotRegular || reason == ELOOP ? kAccessDenied : map_errno(reason, path);
     return -1;
@@ -780,25 +832,6 @@ bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (::stat(pa.c_str(), &sa) != 0 || ::stat(pb.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-void file_replace(const std::string& from, const std::string& to, int& error) {
-  int err = 0;
-  std::string a = resolve_name(from, false, err);
-  if (a.empty() || err) {
-    error = err ? err : kFileNotFound;
-    return;
-  }
-  std::string b = resolve_name(to, true, err);
-  if (b.empty()) {
-    error = err;
-    return;
-  }
-  if (is_dir(b)) {
-    error = kAccessDenied;
-    return;
-  }
-  if (::rename(a.c_str(), b.c_str()) != 0) error = map_errno(errno, b);
 }
 
 void set_critical_handler(CriticalHandler handler) { g_critical = handler; }

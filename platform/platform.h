@@ -65,6 +65,10 @@ int equipment_video_bits();
 // Sends what changed on the screen to the terminal (headless: nothing).
 // Called before every wait for a key.
 void present();
+// Where the attribute of normal text is kept (read at every present; none:
+// 07h): a terminal of fewer than 8 colours shows the other attributes by
+// how they differ from it.
+void set_normal_text_attribute(const uint8_t* attr);
 // Forgets what the terminal shows, so the next present() draws everything.
 void invalidate();
 
@@ -219,10 +223,6 @@ bool file_writable(const std::string& name);
 // True when both DOS names open the same file (the same device and inode),
 // whatever their spelling; false when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
-// Renames from over to, replacing a file of that name (the last step of a
-// safe save: the new file is complete before the old one goes).
-void file_replace(const std::string& from, const std::string& to, int& error);
-
 // Saving a whole file.  The new content goes to a new file created
 // exclusively beside the target, under a name of this process's own (never
 // through a link), with the old file's permission bits and group; it takes
@@ -240,13 +240,15 @@ enum class SaveName { chosen, typed };
 // file is refused (5).  The device names are opened as file_create does.
 int16_t file_replace_open(const std::string& name, SaveName kind, int& error);
 // Puts the new file in the target's place, flushed to the disk first when
-// sync (the user's documents), and closes the handle.  On failure (error
+// sync (the user's documents), and closes the handle (keep_open: the handle
+// stays open on the file, now under the target's name).  On failure (error
 // set) the new file is deleted and the old one stays.
-void file_replace_commit(int16_t handle, bool sync, int& error);
-// Opens for reading and writing in place a file whose name the programs
-// chose (a macro file): never through a link, and only a regular file with
-// no second name (else 5); create makes a missing one.
-int16_t file_open_own(const std::string& name, bool create, int& error);
+void file_replace_commit(int16_t handle, bool sync, int& error, bool keep_open = false);
+// Opens a file whose name the programs chose, to be read and written in
+// place (a macro file): never through a link, and only a regular file with
+// no second name (else 5).  One the user may not write, or another user's,
+// is opened for reading only (a write on it is refused, 5).
+int16_t file_open_own(const std::string& name, int& error);
 
 // A device error (an I/O error of the disk) is answered by the library's
 // critical-error handler: disk is true with the drive number (0 = A), else

@@ -129,9 +129,8 @@ void init() {
       std::fprintf(stderr, "This program needs a terminal (or QOR_KEYS for a run without one).\n");
       std::exit(1);
     }
-    int rows = 0, cols = 0;
-    term::size(rows, cols);
-    d.long_rows = rows >= 50 ? 50 : rows >= 43 ? 43 : 0;
+    d.rows = 25;
+    follow_terminal_rows();
   }
   load_line_mode();
   install_signals();

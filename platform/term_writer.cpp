@@ -28,13 +28,6 @@ int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 bool is_mono_rendering(bool mono, const Caps& caps) { return mono || caps.colors < 8; }
 
-// The glyph a cell shows: the monochrome adapter shows nothing for the
-// attributes without foreground and background.
-const char* glyph_of(uint8_t ch, uint8_t attr, bool mono) {
-  if (mono && (attr & 0x77) == 0) return " ";
-  return cp437_utf8(ch);
-}
-
 void append_code(std::string& out, bool& first, int code) {
   if (!first) out += ';';
   first = false;
@@ -44,9 +37,8 @@ void append_code(std::string& out, bool& first, int code) {
 int fg_code(int fg) { return fg < 0 ? 39 : fg < 8 ? 30 + fg : 90 + fg - 8; }
 int bg_code(int bg) { return bg < 0 ? 49 : bg < 8 ? 40 + bg : 100 + bg - 8; }
 
-// Appends the SGR sequence that changes the pen to p (nothing when it is p).
-void set_pen(std::string& out, bool& pen_known, Pen& pen, const Pen& p) {
-  if (pen_known && pen == p) return;
+// Appends the SGR sequence that changes the pen to p.
+void change_pen(std::string& out, bool& pen_known, Pen& pen, const Pen& p) {
   out += "\x1b[";
   bool first = true;
   if (!pen_known) {
@@ -69,88 +61,197 @@ void set_pen(std::string& out, bool& pen_known, Pen& pen, const Pen& p) {
   pen_known = true;
 }
 
-// The cursor move from the known position to (row, col), the shortest of
-// the forms every terminal has: CUP, or CUF/CHA within the row.
-void move_bytes(std::string& out, int from_row, int from_col, int row, int col) {
-  if (from_row == row && from_col == col) return;
-  if (from_row == row && from_col >= 0) {
-    int n = col - from_col;
-    int cuf = n > 0 ? (n == 1 ? 3 : 3 + digits(n)) : 1000;
-    int cha = col == 0 ? 3 : 3 + digits(col + 1);
-    out += "\x1b[";
-    if (cuf <= cha) {
-      if (n > 1) append_int(out, n);
-      out += 'C';
-    } else {
-      if (col > 0) append_int(out, col + 1);
-      out += 'G';
-    }
-    return;
-  }
-  out += "\x1b[";
-  if (row > 0 || col > 0) append_int(out, row + 1);
-  if (col > 0) {
-    out += ';';
-    append_int(out, col + 1);
-  }
-  out += 'H';
+// The same, nothing when the pen is p already (most cells).
+inline void set_pen(std::string& out, bool& pen_known, Pen& pen, const Pen& p) {
+  if (!(pen_known && pen == p)) change_pen(out, pen_known, pen, p);
 }
 
-bool is_blank_glyph(const char* g) { return g[0] == ' ' && g[1] == '\0'; }
+// Cursor moves.  From a known position the shortest of the forms every
+// terminal has: within the row CUF, CHA, CR or backspaces; to another row
+// CUU/CUD and then a move within the row, or CR and line feeds down to
+// column 0 and CUF from there; else CUP.  A tie keeps CUP, CUF before CHA.
+// A line feed moves down only above the bottom margin: it is used only on
+// a terminal known to have the frame's rows, whose margins are the whole
+// screen or a region the move stays inside.
+int csi_count_bytes(int n) { return n == 1 ? 3 : 3 + digits(n); }  // CSI [n] C, A, B
+int cha_bytes(int col) { return col == 0 ? 3 : 3 + digits(col + 1); }
+int cup_bytes(int row, int col) {
+  return 3 + (row > 0 || col > 0 ? digits(row + 1) : 0) + (col > 0 ? 1 + digits(col + 1) : 0);
+}
+
+// A move within the row: how, and its bytes.
+enum class InRow { stay, forward, back, column, carriage_return };
+struct RowMove {
+  InRow how;
+  int bytes;
+};
+
+RowMove in_row(int from_col, int col) {
+  if (from_col == col) return {InRow::stay, 0};
+  RowMove best{InRow::column, cha_bytes(col)};
+  if (col > from_col && csi_count_bytes(col - from_col) <= best.bytes)
+    best = {InRow::forward, csi_count_bytes(col - from_col)};
+  if (col < from_col && from_col - col < best.bytes) best = {InRow::back, from_col - col};
+  if (col == 0 && 1 < best.bytes) best = {InRow::carriage_return, 1};
+  return best;
+}
+
+void append_csi_count(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n > 1) append_int(out, n);
+  out += final;
+}
+
+void append_in_row(std::string& out, const RowMove& m, int from_col, int col) {
+  switch (m.how) {
+    case InRow::stay:
+      break;
+    case InRow::forward:
+      append_csi_count(out, col - from_col, 'C');
+      break;
+    case InRow::back:
+      out.append(static_cast<size_t>(from_col - col), '\b');
+      break;
+    case InRow::column:
+      out += "\x1b[";
+      if (col > 0) append_int(out, col + 1);
+      out += 'G';
+      break;
+    case InRow::carriage_return:
+      out += '\r';
+      break;
+  }
+}
+
+// The move's bytes; appended to out unless it is null.
+int move_bytes(std::string* out, int from_row, int from_col, int row, int col, bool line_feeds) {
+  if (from_row == row && from_col == col) return 0;
+  const bool known = from_row >= 0 && from_col >= 0;
+  if (known && from_row == row) {
+    RowMove m = in_row(from_col, col);
+    if (out) append_in_row(*out, m, from_col, col);
+    return m.bytes;
+  }
+  enum { cup, vertical, feeds } how = cup;
+  int best = cup_bytes(row, col);
+  RowMove vertical_rest{}, feeds_rest{};
+  if (known) {
+    int n = row > from_row ? row - from_row : from_row - row;
+    vertical_rest = in_row(from_col, col);
+    if (csi_count_bytes(n) + vertical_rest.bytes < best) {
+      how = vertical;
+      best = csi_count_bytes(n) + vertical_rest.bytes;
+    }
+    feeds_rest = in_row(0, col);
+    if (line_feeds && row > from_row && 1 + n + feeds_rest.bytes < best) {
+      how = feeds;
+      best = 1 + n + feeds_rest.bytes;
+    }
+  }
+  if (!out) return best;
+  switch (how) {
+    case cup:
+      *out += "\x1b[";
+      if (row > 0 || col > 0) append_int(*out, row + 1);
+      if (col > 0) {
+        *out += ';';
+        append_int(*out, col + 1);
+      }
+      *out += 'H';
+      break;
+    case vertical:
+      append_csi_count(*out, row > from_row ? row - from_row : from_row - row, row > from_row ? 'B' : 'A');
+      append_in_row(*out, vertical_rest, from_col, col);
+      break;
+    case feeds:
+      *out += '\r';
+      out->append(static_cast<size_t>(row - from_row), '\n');
+      append_in_row(*out, feeds_rest, 0, col);
+      break;
+  }
+  return best;
+}
+
+// The pens of the attributes for one frame's display and terminal, each
+// worked out the first time it is asked for: a small change asks for few.
+class PenTable {
+ public:
+  PenTable(bool mono, const Caps& caps, uint8_t normal) : mono_(mono), normal_(normal), caps_(caps) {}
+  const Pen& operator[](uint8_t attr) const {
+    if (!known_[attr]) {
+      pen_[attr] = pen_for(attr, mono_, caps_, normal_);
+      known_[attr] = true;
+    }
+    return pen_[attr];
+  }
+
+ private:
+  bool mono_;
+  uint8_t normal_;
+  const Caps& caps_;
+  mutable Pen pen_[256];
+  mutable std::bitset<256> known_;
+};
+
+// Each character's glyph, its length and whether it is a blank: looked up
+// for every cell compared or printed.
+struct Glyphs {
+  const char* text[256];
+  uint8_t length[256];
+  bool blank[256];
+};
+
+const Glyphs& glyph_table() {
+  static const Glyphs table = [] {
+    Glyphs g;
+    for (int c = 0; c < 256; ++c) {
+      g.text[c] = cp437_utf8(static_cast<uint8_t>(c));
+      g.length[c] = static_cast<uint8_t>(std::strlen(g.text[c]));
+      g.blank[c] = g.length[c] == 1 && g.text[c][0] == ' ';
+    }
+    return g;
+  }();
+  return table;
+}
 
 // Turns what the terminal shows (`s`) into the frame.  Copied for trials:
 // the writer works out each way of getting there and keeps the shortest.
-// The pens of the 256 attributes for one frame's display and terminal.
-struct PenTable {
-  Pen pen[256];
-  PenTable(bool mono, const Caps& caps) {
-    for (int a = 0; a < 256; ++a) pen[a] = pen_for(static_cast<uint8_t>(a), mono, caps);
-  }
-};
-
-// The characters whose glyph is a blank.
-bool blank_char(uint8_t ch) {
-  static const auto table = [] {
-    std::bitset<256> t;
-    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = is_blank_glyph(cp437_utf8(static_cast<uint8_t>(c)));
-    return t;
-  }();
-  return table[ch];
-}
-
 struct Writer {
   Shown& s;
   const Frame& f;
   const Caps& caps;
   std::string& out;
   const PenTable& pens;
+  const Glyphs& glyphs = glyph_table();
   // A trial stops once it sends more than this.
   size_t budget = static_cast<size_t>(-1);
   bool over_budget() const { return out.size() > budget; }
 
   const uint8_t* frame_cell(int row, int col) const { return f.cells + row * kRowBytes + col * 2; }
   uint8_t* shown_cell(int row, int col) const { return s.cells + row * kRowBytes + col * 2; }
-  static size_t index(int row, int col) { return static_cast<size_t>(row * kCols + col); }
 
-  Pen pen_of(int row, int col) const { return pens.pen[frame_cell(row, col)[1]]; }
+  Pen pen_of(int row, int col) const { return pens[frame_cell(row, col)[1]]; }
 
-  bool blank(const uint8_t* c) const { return (f.mono && (c[1] & 0x77) == 0) || blank_char(c[0]); }
+  // The monochrome adapter shows nothing for the attributes without
+  // foreground and background.
+  bool shows_nothing(uint8_t attr) const { return f.mono && (attr & 0x77) == 0; }
+  bool blank(const uint8_t* c) const { return shows_nothing(c[1]) || glyphs.blank[c[0]]; }
 
   // Two cells the terminal shows alike: the same bytes, or blanks in the
   // same pen.
   bool looks_same(const uint8_t* a, const uint8_t* b) const {
     if (a[0] == b[0] && a[1] == b[1]) return true;
-    return blank(a) && blank(b) && pens.pen[a[1]] == pens.pen[b[1]];
+    return blank(a) && blank(b) && pens[a[1]] == pens[b[1]];
   }
 
   bool needs(int row, int col) const {
-    return s.unknown[index(row, col)] || !looks_same(frame_cell(row, col), shown_cell(row, col));
+    return s.unknown[row][col] || !looks_same(frame_cell(row, col), shown_cell(row, col));
   }
 
   // The cell now shows the frame's cell.
   void take(int row, int col) {
     std::memcpy(shown_cell(row, col), frame_cell(row, col), 2);
-    s.unknown[index(row, col)] = false;
+    s.unknown[row][col] = false;
   }
 
   // An erase fills cells with the pen's colours and nothing else: it stands
@@ -165,8 +266,13 @@ struct Writer {
   // frame's width.
   bool reaches_past_frame_ok(const Pen& p) const { return (p.fg < 0 && p.bg < 0) || f.screen_cols == kCols; }
 
+  // Line feeds move the cursor down only where no row they pass is the
+  // terminal's last.
+  bool line_feeds_ok() const { return f.screen_rows >= f.rows; }
+
   void move(int row, int col) {
-    move_bytes(out, s.row, s.col, row, col);
+    if (s.row == row && s.col == col) return;  // mostly: the next cell in the row
+    move_bytes(&out, s.row, s.col, row, col, line_feeds_ok());
     s.row = row;
     s.col = col;
   }
@@ -174,8 +280,11 @@ struct Writer {
   // Prints one cell at the cursor into `to` with the given pen state.
   void cell_into(std::string& to, bool& pen_known, Pen& pen, int row, int col) const {
     const uint8_t* c = frame_cell(row, col);
-    set_pen(to, pen_known, pen, pens.pen[c[1]]);
-    to += glyph_of(c[0], c[1], f.mono);
+    set_pen(to, pen_known, pen, pens[c[1]]);
+    if (shows_nothing(c[1]))
+      to += ' ';
+    else
+      to.append(glyphs.text[c[0]], glyphs.length[c[0]]);
   }
 
   void print(int row, int col) {
@@ -190,8 +299,8 @@ struct Writer {
   // moving over them.
   bool bridge_is_cheaper(int row, int from, int to) const {
     if (to - from > kMaxBridge) return false;
-    std::string moved, printed;
-    move_bytes(moved, row, from, row, to);
+    const size_t moved = move_cost(row, from, row, to);
+    std::string printed;
     bool known = s.pen_known;
     Pen pen = s.pen;
     for (int c = from; c < to; ++c) cell_into(printed, known, pen, row, c);
@@ -201,38 +310,39 @@ struct Writer {
     bool known2 = s.pen_known;
     Pen pen2 = s.pen;
     set_pen(tail_move, known2, pen2, pen_of(row, to));
-    return printed.size() + tail_bridge.size() <= moved.size() + tail_move.size();
+    return printed.size() + tail_bridge.size() <= moved + tail_move.size();
   }
 
   size_t move_cost(int from_row, int from_col, int row, int col) const {
-    std::string m;
-    move_bytes(m, from_row, from_col, row, col);
-    return m.size();
+    return static_cast<size_t>(move_bytes(nullptr, from_row, from_col, row, col, line_feeds_ok()));
   }
 
   // The pens and blankness of the frame's cells in the row being drawn.
   struct RowLook {
+    uint8_t attr[kCols];
     Pen pen[kCols];
     bool blank[kCols];
+    // Cells of one attribute share its pen; others may too.
+    bool same_pen(int a, int b) const { return attr[a] == attr[b] || pen[a] == pen[b]; }
   };
 
   // At a cell that needs drawing and shows a blank: when the run of blanks
   // of its pen from there is cheaper erased than printed, erases it (to the
   // line's end, or so many characters) and returns true.  end is where the
   // run ends, whatever the answer.
-  bool try_erase(int row, int col, const RowLook& look, int& end) {
+  bool try_erase(int row, int col, const RowLook& look, const bool* need, int& end) {
     end = col + 1;
     if (!look.blank[col]) return false;
     const Pen& p = look.pen[col];
-    if (!erasable(p)) return false;
     int last_needed = col;
     end = col;
-    while (end < kCols && look.blank[end] && look.pen[end] == p) {
-      if (needs(row, end)) last_needed = end;
+    while (end < kCols && look.blank[end] && look.same_pen(end, col)) {
+      if (need[end]) last_needed = end;
       ++end;
     }
+    if (!erasable(p)) return false;
     int next = end;  // the next cell to draw after the run
-    while (next < kCols && !needs(row, next)) ++next;
+    while (next < kCols && !need[next]) ++next;
     bool to_line_end = end == kCols && caps.erase_to_line_end && reaches_past_frame_ok(p);
     if (!to_line_end && !caps.erase_characters) return false;
     size_t erase = to_line_end ? 3 : 3 + static_cast<size_t>(digits(end - col));
@@ -251,16 +361,26 @@ struct Writer {
     return true;
   }
 
+  // True when the cells [from, to] are blanks of one pen.
+  static bool blank_run_reaches(const RowLook& look, int from, int to) {
+    for (int c = from; c <= to; ++c)
+      if (!look.blank[c] || !look.same_pen(c, from)) return false;
+    return true;
+  }
+
   void update_row(int r) {
     size_t at = static_cast<size_t>(r * kRowBytes);
-    bool any_unknown = false;
-    for (int c = 0; c < kCols && !any_unknown; ++c) any_unknown = s.unknown[index(r, c)];
-    if (!any_unknown && std::memcmp(f.cells + at, s.cells + at, kRowBytes) == 0) return;
+    if (s.unknown[r].none() && std::memcmp(f.cells + at, s.cells + at, kRowBytes) == 0) return;
+    // Which cells need drawing, worked out once: only drawing a cell
+    // changes its answer, and the row is drawn from left to right.
+    bool need[kCols];
+    for (int c = 0; c < kCols; ++c) need[c] = needs(r, c);
     const bool may_erase = caps.erase_to_line_end || caps.erase_characters;
     RowLook look;
     if (may_erase)
       for (int c = 0; c < kCols; ++c) {
-        look.pen[c] = pen_of(r, c);
+        look.attr[c] = frame_cell(r, c)[1];
+        look.pen[c] = pens[look.attr[c]];
         look.blank[c] = blank(frame_cell(r, c));
       }
     // A run found dearer erased than printed stays so for its later cells:
@@ -268,13 +388,13 @@ struct Writer {
     int printed_run_end = 0;
     int c = 0;
     while (c < kCols) {
-      if (!needs(r, c)) {
+      if (!need[c]) {
         ++c;
         continue;
       }
-      if (may_erase && c >= printed_run_end) {
+      if (may_erase && c >= printed_run_end && look.blank[c]) {
         int end = c;
-        if (try_erase(r, c, look, end)) {
+        if (try_erase(r, c, look, need, end)) {
           c = end;
           continue;
         }
@@ -283,7 +403,16 @@ struct Writer {
       move(r, c);
       print(r, c++);
       int next = c;
-      while (next < kCols && !needs(r, next)) ++next;
+      while (next < kCols && !need[next]) ++next;
+      // Unchanged blanks in front of a run of them that needs drawing are
+      // erased with it from where the cursor is, when that is cheaper.
+      if (may_erase && next < kCols && next > c && blank_run_reaches(look, c, next)) {
+        int end = c;
+        if (try_erase(r, c, look, need, end)) {
+          c = end;
+          continue;
+        }
+      }
       if (next < kCols && next > c && bridge_is_cheaper(r, c, next))
         while (c < next) print(r, c++);
     }
@@ -304,28 +433,35 @@ struct Writer {
       }
     int best = -1;
     for (int a = 0; a < 256; ++a)
-      if (count[a] > 0 && (best < 0 || count[a] > count[best]) && erasable(pens.pen[a]))
+      if (count[a] > 0 && (best < 0 || count[a] > count[best]) && erasable(pens[static_cast<uint8_t>(a)]))
         best = a;
     return best;
   }
 
   // After an erase in the default colours: cells that look like a blank of
-  // some attribute (the monochrome normal one) are known, others not.
+  // some attribute (the one shown plain: the monochrome adapter's normal
+  // attribute, or normal text on a terminal short of colours) are known,
+  // others not.
+  bool default_blanks_known() const { return is_mono_rendering(f.mono, caps); }
   void mark_default_blank(int row) {
+    const uint8_t plain = f.mono ? 0x07 : f.normal;
     for (int c = 0; c < kCols; ++c) {
       uint8_t* cell = shown_cell(row, c);
       cell[0] = ' ';
-      cell[1] = 0x07;
-      s.unknown[index(row, c)] = !(f.mono || caps.colors < 8);
+      cell[1] = plain;
     }
+    if (default_blanks_known())
+      s.unknown[row].reset();
+    else
+      s.unknown[row].set();
   }
   void mark_blank(int row, uint8_t attr) {
     for (int c = 0; c < kCols; ++c) {
       uint8_t* cell = shown_cell(row, c);
       cell[0] = ' ';
       cell[1] = attr;
-      s.unknown[index(row, c)] = false;
     }
+    s.unknown[row].reset();
   }
 
   // The whole screen cleared: in the pen of the most blanks where the
@@ -333,7 +469,7 @@ struct Writer {
   // default colours.
   void clear() {
     int attr = f.screen_rows == f.rows && f.screen_cols == kCols ? common_blank_attr(0, f.rows) : -1;
-    Pen p = attr >= 0 ? pens.pen[attr] : Pen{};
+    Pen p = attr >= 0 ? pens[static_cast<uint8_t>(attr)] : Pen{};
     if (!(p == Pen{}) && !caps.back_colour_erase) {
       attr = -1;
       p = Pen{};
@@ -365,8 +501,11 @@ struct Writer {
     int n = k > 0 ? k : -k;
     int in_from = k > 0 ? bottom - n + 1 : top, in_to = k > 0 ? bottom + 1 : top + n;
     int attr = caps.back_colour_erase && f.screen_cols == kCols ? common_blank_attr(in_from, in_to) : -1;
-    Pen p = attr >= 0 ? pens.pen[attr] : Pen{};
-    set_pen(out, s.pen_known, s.pen, p);
+    Pen p = attr >= 0 ? pens[static_cast<uint8_t>(attr)] : Pen{};
+    // The pen fills the rows that come in: it matters where they are then
+    // taken as blanks of its colours, and past the frame's columns.  Rows
+    // that are drawn whole afterwards do without the change.
+    if (attr >= 0 || default_blanks_known() || f.screen_cols != kCols) set_pen(out, s.pen_known, s.pen, p);
     out += "\x1b[";
     append_int(out, top + 1);
     out += ';';
@@ -387,12 +526,12 @@ struct Writer {
     if (k > 0) {
       for (int r = top; r + n <= bottom; ++r) {
         std::memcpy(shown_cell(r, 0), shown_cell(r + n, 0), kRowBytes);
-        for (int c = 0; c < kCols; ++c) s.unknown[index(r, c)] = s.unknown[index(r + n, c)];
+        s.unknown[r] = s.unknown[r + n];
       }
     } else {
       for (int r = bottom; r - n >= top; --r) {
         std::memcpy(shown_cell(r, 0), shown_cell(r - n, 0), kRowBytes);
-        for (int c = 0; c < kCols; ++c) s.unknown[index(r, c)] = s.unknown[index(r - n, c)];
+        s.unknown[r] = s.unknown[r - n];
       }
     }
     for (int r = in_from; r < in_to; ++r) {
@@ -437,9 +576,15 @@ struct Band {
   int top = 0, bottom = -1, k = 0;
 };
 
+// Eight bytes at a time: the rows are compared whole where the hashes agree.
 uint64_t row_hash(const uint8_t* row) {
+  static_assert(kRowBytes % 8 == 0);
   uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < kRowBytes; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  for (int i = 0; i < kRowBytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, row + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+  }
   return h;
 }
 
@@ -452,18 +597,30 @@ Band find_band(const Shown& s, const Frame& f) {
   for (int r = 0; r < f.rows; ++r) {
     now[r] = row_hash(f.cells + r * kRowBytes);
     was[r] = row_hash(s.cells + r * kRowBytes);
-    was_known[r] = true;
-    for (int c = 0; c < kCols; ++c)
-      if (s.unknown[static_cast<size_t>(r * kCols + c)]) was_known[r] = false;
+    was_known[r] = s.unknown[r].none();
   }
   auto same_rows = [&](int new_row, int old_row) {
     return was_known[old_row] && now[new_row] == was[old_row] &&
            std::memcmp(f.cells + new_row * kRowBytes, s.cells + old_row * kRowBytes, kRowBytes) == 0;
   };
   Band best;
+  // Only a row that changed gains, and only where the terminal shows it at
+  // another place: those distances are the only ones worth trying.
+  bool worth[2][kMaxRows] = {};  // [0] up, [1] down; by distance
+  bool any = false;
+  for (int r = 0; r < f.rows; ++r) {
+    if (was_known[r] && now[r] == was[r]) continue;
+    for (int o = 0; o < f.rows; ++o)
+      if (o != r && was_known[o] && was[o] == now[r]) {
+        worth[o > r ? 0 : 1][o > r ? o - r : r - o] = true;
+        any = true;
+      }
+  }
+  if (!any) return best;
   int best_gain = 0;
   for (int n = 1; n < f.rows; ++n) {
     for (int dir : {1, -1}) {
+      if (!worth[dir > 0 ? 0 : 1][n]) continue;
       int run_start = -1, gain = 0;
       // Up: new row r is old row r + n (r from 0); down: r is r - n.
       for (int r = dir > 0 ? 0 : n; r <= (dir > 0 ? f.rows - 1 - n : f.rows - 1) + 1; ++r) {
@@ -498,13 +655,23 @@ struct Trial {
 
 }  // namespace
 
-Pen pen_for(uint8_t attr, bool mono, const Caps& caps) {
+Pen pen_for(uint8_t attr, bool mono, const Caps& caps, uint8_t normal) {
   Pen p;
   int fg = attr & 7, bg = attr >> 4 & 7;
-  if (is_mono_rendering(mono, caps)) {
+  if (mono) {
     p.reverse = bg == 7 && fg != 7;
-    p.underline = mono && fg == 1 && bg == 0;
+    p.underline = fg == 1 && bg == 0;
     p.bold = (attr & 8) != 0;
+    return p;
+  }
+  if (caps.colors < 8) {
+    if ((attr & 0x70) != (normal & 0x70)) {
+      p.reverse = true;
+      p.bold = (attr & 8) != 0;
+    } else if ((attr & 0x0F) != (normal & 0x0F)) {
+      p.bold = (attr & 8) != 0;
+      p.underline = !p.bold;
+    }
     return p;
   }
   p.fg = static_cast<int8_t>(kAnsiOf[fg] + (attr & 8 ? 8 : 0));
@@ -529,8 +696,8 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   int rows = frame.rows < 1 ? 1 : frame.rows > kMaxRows ? kMaxRows : frame.rows;
   Frame f = frame;
   f.rows = rows;
-  const PenTable pens(frame.mono, caps);
-  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono) {
+  const PenTable pens(frame.mono, caps, frame.normal);
+  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono || shown.normal != frame.normal) {
     Writer w{shown, f, caps, out, pens};
     w.repaint();
     w.place_cursor();
@@ -539,8 +706,7 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
     // than the best so far; the plain update wins a tie.
     std::unique_ptr<Trial> best;
     auto attempt = [&](auto&& steps, bool wins_ties) {
-      auto t = std::make_unique<Trial>();
-      t->shown = shown;
+      std::unique_ptr<Trial> t(new Trial{shown, {}});
       Writer w{t->shown, f, caps, t->out, pens};
       if (best) w.budget = best->out.size();
       steps(w);
@@ -558,38 +724,89 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
     // After a clear every cell that is not a blank of the clear's pen is
     // drawn: a byte at least for each.
     if (caps.back_colour_erase && f.screen_rows == rows && f.screen_cols == kCols && best->out.size() > 16) {
+      const Glyphs& glyphs = glyph_table();
       size_t drawn = 0;
-      for (int i = 0; i < rows * kCols; ++i)
-        if (!blank_char(f.cells[i * 2])) ++drawn;
+      for (int i = 0; i < rows * kCols && drawn < best->out.size(); ++i)
+        if (!glyphs.blank[f.cells[i * 2]]) ++drawn;
       if (drawn < best->out.size()) attempt([](Writer& w) { w.clear(); }, false);
     }
     out += best->out;
     shown = best->shown;
   }
   std::memcpy(shown.cells, frame.cells, static_cast<size_t>(rows * kRowBytes));
-  shown.unknown.reset();
+  for (auto& row : shown.unknown) row.reset();
   shown.rows = rows;
   shown.mono = frame.mono;
+  shown.normal = frame.normal;
   shown.valid = true;
+}
+
+std::vector<std::string> enlarge_request_lines(int need_cols, int need_rows, int cols, int rows) {
+  std::string need, now = "(now ";
+  append_int(need, need_cols);
+  need += " x ";
+  append_int(need, need_rows);
+  append_int(now, cols);
+  now += " x ";
+  append_int(now, rows);
+  now += "):";
+  // Keys are dropped meanwhile (nothing may act unseen), so the text says
+  // that the size is the only way back.  A size is one unit, kept on one
+  // line where it fits.
+  const std::string units[] = {need, "needed", now, "please", "enlarge", "the", "terminal.", "Keys", "are", "ignored."};
+  const size_t width = static_cast<size_t>(cols > 0 ? cols : 1);
+  const size_t height = static_cast<size_t>(rows > 0 ? rows : 1);
+  std::vector<std::string> lines(1);
+  // Places one word; false (and nothing placed) when it would need a row
+  // below the last.
+  auto place = [&](const std::string& word) {
+    std::vector<std::string> tried = lines;
+    std::string& last = tried.back();
+    if (!last.empty() && last.size() + 1 + word.size() <= width) {
+      last += ' ' + word;
+    } else {
+      if (!last.empty()) tried.emplace_back();
+      // A word wider than the terminal goes on over the next rows.
+      for (size_t at = 0; at < word.size(); at += width) {
+        if (at > 0) tried.emplace_back();
+        tried.back() = word.substr(at, width);
+      }
+    }
+    if (tried.size() > height) return false;
+    lines = std::move(tried);
+    return true;
+  };
+  for (const std::string& unit : units) {
+    std::vector<std::string> words;
+    if (unit.size() <= width) {
+      words.push_back(unit);
+    } else {
+      for (size_t at = 0; at <= unit.size();) {
+        size_t blank = unit.find(' ', at);
+        if (blank == std::string::npos) blank = unit.size();
+        words.push_back(unit.substr(at, blank - at));
+        at = blank + 1;
+      }
+    }
+    for (const std::string& word : words)
+      if (!place(word)) return lines;
+  }
+  return lines;
 }
 
 void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols, int rows,
                            const Caps& caps, std::string& out) {
-  std::string text = "Please make the terminal at least ";
-  append_int(text, need_cols);
-  text += " x ";
-  append_int(text, need_rows);
-  text += " (it is ";
-  append_int(text, cols);
-  text += " x ";
-  append_int(text, rows);
-  // Keys are dropped meanwhile (nothing may act unseen), so the line says
-  // that the size is the only way back.
-  text += "); keys are ignored.";
-  if (cols > 0 && text.size() > static_cast<size_t>(cols)) text.resize(static_cast<size_t>(cols));
   out += "\x1b[0m\x1b[H\x1b[2J";
   if (shown.cursor_visible != 0) out += caps.hide_cursor;
-  out += text;
+  std::vector<std::string> lines = enlarge_request_lines(need_cols, need_rows, cols, rows);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      out += "\x1b[";
+      append_int(out, static_cast<int>(i) + 1);
+      out += "H";
+    }
+    out += lines[i];
+  }
   shown = Shown{};
   shown.pen_known = true;
   shown.cursor_visible = 0;

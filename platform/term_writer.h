@@ -18,6 +18,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -52,6 +53,9 @@ struct Frame {
   int cursor_row = 0, cursor_col = 0;  // hidden when outside the rows
   int cursor_start = 6, cursor_end = 7;
   bool mono = false;
+  // The attribute of normal text: a terminal of fewer than 8 colours shows
+  // the others by how they differ from it.
+  uint8_t normal = 0x07;
 };
 
 // The terminal's pen: what the next printed character gets.  -1 colours are
@@ -68,10 +72,11 @@ struct Shown {
   bool valid = false;
   int rows = 0;
   bool mono = false;
+  uint8_t normal = 0x07;  // the frame's normal text, which the pens depend on
   uint8_t cells[kMaxRows * kRowBytes] = {};
   // Cells whose look is not any cell's (a blank in the terminal's default
   // colours after a clear): they are drawn whatever the frame holds.
-  std::bitset<kMaxRows * kCols> unknown;
+  std::bitset<kCols> unknown[kMaxRows];
   bool pen_known = false;
   Pen pen;
   int row = -1, col = -1;     // the terminal's cursor, -1: unknown
@@ -85,15 +90,23 @@ struct Shown {
 // sends the fewest bytes; each leaves the cells a plain repaint leaves.
 void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string& out);
 
-// The pen an attribute byte gets.
-Pen pen_for(uint8_t attr, bool mono, const Caps& caps);
+// The pen an attribute byte gets.  A monochrome display shows its own
+// attributes (inverse, underline, bright); a colour display on a terminal
+// of fewer than 8 colours shows normal text plain, an attribute of another
+// background in inverse video and one of another foreground alone bold
+// (bright) or underlined, so that no highlight vanishes.
+Pen pen_for(uint8_t attr, bool mono, const Caps& caps, uint8_t normal = 0x07);
 // The DECSCUSR style for a cursor shape: 1 blinking block for a tall span
 // of scan lines, 3 blinking underline for a short one.
 int cursor_style_for(int start, int end);
 
-// The screen shown while the terminal is smaller than the display: one line
-// asking for a larger terminal, cut to the columns there are.  Leaves
-// `shown` invalid, so the frame is repainted whole once the size is right.
+// The screen shown while the terminal is smaller than the display: the size
+// needed, the size there is and that keys are ignored, wrapped at blanks to
+// the columns there are (a size kept on one line where it fits) and ended
+// before a word that the last row would cut, so that no number is ever shown
+// cut.  Leaves `shown` invalid, so the frame is repainted whole once the
+// size is right.
+std::vector<std::string> enlarge_request_lines(int need_cols, int need_rows, int cols, int rows);
 void write_enlarge_request(Shown& shown, int need_cols, int need_rows, int cols, int rows,
                            const Caps& caps, std::string& out);
 

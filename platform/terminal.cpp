@@ -383,8 +383,15 @@ void size(int& rows, int& columns) {
   columns = g_cols;
 }
 
+// The resize stays noted: the next present still draws everything.
+int rows() {
+  if (!g_open) return 0;
+  if (g_resized) query_size();
+  return g_rows;
+}
+
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int cursor_start,
-             int cursor_end, bool mono) {
+             int cursor_end, bool mono, uint8_t normal) {
   if (!g_open) return;
   if (g_resized) {
     g_resized = 0;
@@ -414,6 +421,7 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
   f.cursor_start = cursor_start;
   f.cursor_end = cursor_end;
   f.mono = mono;
+  f.normal = normal;
   f.screen_rows = g_rows;
   f.screen_cols = g_cols;
   write_frame(g_shown, f, g_setup.caps, g_out);

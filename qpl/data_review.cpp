@@ -33,7 +33,7 @@ void read_specs_header() {
   program_state.specs_read = 0;
   if (shared_state.data_file_state == kNoDataFile) return;
   const std::string name = name_to_asciiz(shared_state.data_file_name);
-  int16_t handle = file_open(name.c_str());
+  int16_t handle = file_open_read(name.c_str());
   if (handle == -1 || last_dos_error != 0) {
     last_dos_error = 0;
     close_file(handle);

@@ -139,7 +139,7 @@ int open_dictionary(const char* name) {
   const int16_t options = program_state.verifier_options;
   if ((options & kDictFiles) == 0) return 0;
   close_handle(data_dictionary.file_handle);
-  int16_t handle = file_open(name);
+  int16_t handle = file_open_read(name);
   if (handle == -1 || last_dos_error != 0) {
     const int16_t error = last_dos_error;
     last_dos_error = 0;

@@ -1,9 +1,11 @@
 // The help the user reads against what the programs do: every file name an
 // example of the help pages, the editor's split-screen help or the
 // advisor's QPL lines gives is one the path check of this build accepts (no
-// drive letter, a name a data-file field takes).
+// drive letter, a name a data-file field takes); every QPL statement an
+// advisor's conclusion offers verifies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -11,8 +13,13 @@
 #include <vector>
 
 #include "library/paths.h"
+#include "qpl/dictionary.h"
 #include "qpl/editor_help.h"
+#include "qpl/keywords.h"
+#include "qpl/verifier.h"
+#include "support/datafiles.h"
 #include "support/fixture.h"
+#include "support/translators.h"
 
 using namespace qor;
 
@@ -58,6 +65,90 @@ TEST(HelpTexts, EveryFileNameAnExampleGivesIsAcceptedByThePathCheck) {
     char full[kFullPathMax + 1];
     int directory_length = 0;
     EXPECT_EQ(full_path(n.name.c_str(), full, directory_length), 0) << "not a valid path";
+  }
+}
+
+// The QPL statements of the advisor's conclusions: a "line QPL:" row and
+// the rows after it that are indented further, one program line each.
+std::vector<std::vector<std::string>> advisor_statements() {
+  const std::string tree = qor_test::read_file(std::string(QOR_SOURCE_DIR) + "/data/advisor/tree.txt");
+  const std::string kStart = "line QPL:", kRow = "line ";
+  std::vector<std::vector<std::string>> statements;
+  bool open = false;
+  size_t at = 0;
+  while (at < tree.size()) {
+    size_t end = tree.find('\n', at);
+    if (end == std::string::npos) end = tree.size();
+    const std::string row = tree.substr(at, end - at);
+    at = end + 1;
+    if (row.compare(0, kStart.size(), kStart) == 0) {
+      statements.push_back({row.substr(kStart.size())});
+      open = true;
+    } else if (open && row.compare(0, kRow.size() + 10, kRow + std::string(10, ' ')) == 0) {
+      statements.back().push_back(row.substr(kRow.size()));
+    } else {
+      open = false;
+    }
+  }
+  return statements;
+}
+
+// The names the statements give their variables: words of capitals and
+// digits, at most 8 long, outside quotes, that are no keyword, and the one
+// variable they name with an option's word.
+const std::string kVariableNamedLikeAnOption = "WEIGHT";
+std::vector<std::string> variable_names(const std::vector<std::vector<std::string>>& statements) {
+  std::vector<std::string> names;
+  for (const auto& statement : statements)
+    for (const std::string& line : statement) {
+      static const std::regex kWord(R"re("[^"]*"|\b[A-Z][A-Z0-9_]*\b)re");
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), kWord); it != std::sregex_iterator(); ++it) {
+        const std::string w = it->str();
+        if (w[0] == '"' || w.size() > 8 || (find_keyword(w.c_str()) != 0 && w != kVariableNamedLikeAnOption))
+          continue;
+        if (std::find(names.begin(), names.end(), w) == names.end()) names.push_back(w);
+      }
+    }
+  return names;
+}
+
+class AdvisorQpl : public qor_test::translator_test {
+ protected:
+  void SetUp() override {
+    translator_test::SetUp();
+    init_dictionary();
+    dictionary_hooks = {reset_dictionary,      free_dictionary,           open_dictionary,
+                        variable_number_valid, dictionary_variable_count, find_alpha_value};
+  }
+  void TearDown() override {
+    free_dictionary();
+    translator_test::TearDown();
+  }
+};
+
+TEST_F(AdvisorQpl, EveryStatementAConclusionOffersVerifies) {
+  const std::vector<std::vector<std::string>> statements = advisor_statements();
+  ASSERT_GE(statements.size(), 40u);
+  // A data file holding every variable the statements name, and the matrix
+  // file one of them names.
+  std::string data = "kind raw\nheader \"names\"\n";
+  // Names are stored right-aligned in their 8 characters.
+  const std::vector<std::string> names = variable_names(statements);
+  for (const std::string& name : names) data += "var \"" + std::string(8 - name.size(), ' ') + name + "\"\n";
+  data += "case";
+  for (size_t i = 0; i < names.size(); ++i) data += " 1";
+  qor_test::write_data_file("NAMES.QOR", data + "\n");
+  qor_test::write_data_file("CITIES.QOR", "kind matrix\nheader \"m\"\nmatrixkind 2\ncases 3\nvar A\nvar B\n"
+                                           "mean 0 0\nrow 1\nrow 2 3\n");
+  for (const std::vector<std::string>& statement : statements) {
+    SCOPED_TRACE(statement.front());
+    // MDSCALING works on its matrix file alone; every other task on the
+    // file of names.
+    std::vector<std::string> program = statement;
+    if (statement.front().find("MDSCALING") == std::string::npos) program.insert(program.begin(), "FILE \"NAMES\"");
+    program_state.verifier_options = check_files | check_vars | check_alpha;
+    EXPECT_EQ(verify(program), 0) << verify_messages[last_verify.message] << " at " << last_verify.line << ","
+                                  << last_verify.column;
   }
 }
 

@@ -319,6 +319,56 @@ TEST_F(Macros, AMacroThatIsNotARegularFileIsNotFound) {
   EXPECT_EQ(macro_state.playing, 0);
 }
 
+// The list reads only regular files: a device named as a saved macro
+// (/dev/zero never ends) is not defined, and no page of it is shown.
+TEST_F(Macros, TheListTakesADeviceForAMacroNotDefined) {
+  std::filesystem::create_symlink("/dev/zero", "qorAlt01.mac");
+  // No key: the list ends at its last wait, which is not a " More ".
+  try {
+    show_macro_list();
+  } catch (const keys_ran_out&) {
+  }
+  EXPECT_EQ(screen_row(4).substr(2, 31), "<Alt> F1  = \xDC\xDC\xDC not defined \xDC\xDC\xDC");
+  EXPECT_EQ(screen_row(25).substr(0, 15), " press any key ");
+}
+
+// A saved macro's name is the program's own: a link there (symbolic or a
+// second name of another file) is not played, and another user's file is
+// played but never written.
+TEST_F(Macros, AMacroFileIsNeverOpenedThroughALink) {
+  write_file("other.mac", "xyz");
+  struct {
+    const char* what;
+    void (*plant)();
+    bool plays;
+  } cases[] = {
+      {"a symbolic link", [] { std::filesystem::create_symlink("other.mac", "qorAlt01.mac"); }, false},
+      {"a hard link", [] { std::filesystem::create_hard_link("other.mac", "qorAlt01.mac"); }, false},
+      {"another user's file",
+       [] {
+         write_file("qorAlt01.mac", "xyz");
+         if (chown("qorAlt01.mac", qor_test::kOtherUser, qor_test::kOtherUser) != 0) std::remove("qorAlt01.mac");
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("qorAlt01.mac");
+    c.plant();
+    if (!file_present("qorAlt01.mac")) continue;  // not root: no other user's file
+    reset_windows();
+    script_keys(alt_f(1) + "xk");
+    EXPECT_EQ(read_bytes(1), c.plays ? "x" : "k");
+    if (c.plays) {
+      // Its bytes are the user's to read, not to write.
+      EXPECT_EQ(file_write_at(unit_table.handle[kMacroUnit], 0, reinterpret_cast<const uint8_t*>("!"), 1), 0);
+      last_dos_error = 0;
+      macro_stop_playback(false);
+    }
+    EXPECT_EQ(read_file("other.mac"), "xyz");
+  }
+}
+
 TEST_F(Macros, PlaybackPositionsMoveByteByByteAcrossBlocks) {
   // Long enough for several blocks of reading ahead.
   std::string stored;
@@ -379,6 +429,76 @@ TEST_F(Macros, AReadOnlyRecordingFileIsNotRecordedInto) {
     return read_file("qorterm.mac") == "kept" ? 0 : 4;
   });
   EXPECT_EQ(failed, 0);
+}
+
+// The recording file's name is the program's own: whatever stands there
+// (a link to the user's work, a second name of it, another user's file) is
+// replaced by a new file, and the file it named keeps its bytes.
+TEST_F(Macros, ARecordingNeverWritesThroughWhatStandsAtItsName) {
+  struct {
+    const char* what;
+    void (*plant)();
+  } cases[] = {
+      {"a symbolic link", [] { std::filesystem::create_symlink("thesis.txt", "qorterm.mac"); }},
+      {"a hard link", [] { std::filesystem::create_hard_link("thesis.txt", "qorterm.mac"); }},
+      {"another user's file",
+       [] {
+         std::filesystem::copy_file("thesis.txt", "qorterm.mac");
+         if (chown("qorterm.mac", qor_test::kOtherUser, qor_test::kOtherUser) != 0) {
+         }
+         chmod("qorterm.mac", 0666);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("qorterm.mac");
+    write_file("thesis.txt", "my thesis");
+    c.plant();
+    // The planted file as it was, whatever name it has afterwards.
+    FILE* planted = std::fopen("qorterm.mac", "rb");
+    ASSERT_NE(planted, nullptr);
+    reset_key_reader();
+    EXPECT_EQ(record("ab", 2), "ab");
+    EXPECT_EQ(read_file("qorterm.mac"), "ab");
+    EXPECT_FALSE(std::filesystem::is_symlink("qorterm.mac"));
+    EXPECT_EQ(read_file("thesis.txt"), "my thesis");
+    char was[16] = {};
+    EXPECT_EQ(std::fread(was, 1, sizeof was, planted), 9u);
+    EXPECT_EQ(std::string(was), "my thesis");
+    std::fclose(planted);
+    macro_state.recording = 0;
+    unit_close(kMacroUnit);
+  }
+}
+
+// A recording that goes on in the next program opens its file again by
+// name: a link put there meanwhile ends the recording, never written.
+TEST_F(Macros, ARecordingGoesOnInTheNextProgramOnlyInItsOwnFile) {
+  load_command_language_data();
+  load_program_table(false);
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    reset_key_reader();
+    record("xy", 2);
+    write_conf();
+    write_file("thesis.txt", "my thesis");
+    std::remove("qorterm.mac");
+    if (hard)
+      std::filesystem::create_hard_link("thesis.txt", "qorterm.mac");
+    else
+      std::filesystem::create_symlink("thesis.txt", "qorterm.mac");
+    reset_shared_state();
+    reset_dos_layer();
+    reset_key_reader();
+    load_command_language_data();
+    load_program_table(false);
+    read_conf();
+    EXPECT_EQ(macro_state.recording, 0);
+    script_keys("z");
+    EXPECT_EQ(read_bytes(1), "z");
+    EXPECT_EQ(read_file("thesis.txt"), "my thesis");
+    std::remove("qorterm.mac");
+  }
 }
 
 TEST_F(Macros, ABreakKeyAsksWhetherToInterruptTheMacro) {

@@ -4,9 +4,12 @@
 // Saved files are compared byte for byte with the fixture writer's.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "platform/platform.h"
 #include "support/datafiles.h"
 #include "support/fixture.h"
+#include "support/isolation.h"
 #include "support/open_data.h"
 
 using namespace qor;
@@ -443,6 +447,78 @@ TEST_F(MatrixEditor, UpdateRefusesFilesItCannotTake) {
 }
 
 // ---------------------------------------------------------------- saving and the way out
+
+// A save over an existing file keeps its permission bits, saves through a
+// symbolic link the user made (the link stays), and never follows a link
+// planted at a name of the save's own.
+TEST_F(MatrixEditor, ASaveKeepsTheModeAndTheUsersLinkAndNeverFollowsAPlantedOne) {
+  std::string keys = typed_correlations("y", "CORR.QOR", "H");
+  const std::string overwrite = keys.substr(0, keys.size() - 1) + "y " + kEsc;  // Yes to OVERWRITE?
+  const std::string expected = data_file_bytes(correlations_file(1, "H"));
+  std::filesystem::create_directory("docs");
+  struct {
+    const char* what;
+    std::function<void()> plant;
+    bool exists;
+    std::function<void()> check;
+  } cases[] = {
+      {"mode 0600", [] { write_file("CORR.QOR", "old"); chmod("CORR.QOR", 0600); }, true,
+       [] {
+         struct stat st;
+         ASSERT_EQ(stat("CORR.QOR", &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0600u);
+       }},
+      {"the user's link",
+       [] {
+         write_file("docs/REAL.QOR", "old");
+         std::filesystem::create_symlink("docs/REAL.QOR", "CORR.QOR");
+       },
+       true,
+       [&] {
+         EXPECT_TRUE(std::filesystem::is_symlink("CORR.QOR"));
+         EXPECT_EQ(read_file("docs/REAL.QOR"), expected);
+         EXPECT_FALSE(qor_test::new_file_left("docs/REAL.QOR"));
+       }},
+      {"a link planted at the old new file's name",
+       [] {
+         write_file("victim.txt", "my thesis");
+         std::filesystem::create_symlink("victim.txt", "CORR.QOR~new");
+       },
+       false, [] { EXPECT_EQ(read_file("victim.txt"), "my thesis"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"CORR.QOR", "CORR.QOR~new", "docs/REAL.QOR", "victim.txt"}) std::remove(name);
+    c.plant();
+    reset_matrix_editor();
+    reset_matrix_main();
+    EXPECT_EQ(run(c.exists ? overwrite : keys + kEsc), 211);
+    EXPECT_EQ(read_file("CORR.QOR"), expected);
+    EXPECT_TRUE(shown_at_a_wait(" MATRIX saved"));
+    c.check();
+  }
+}
+
+// A matrix file the user may not write is not replaced: the write error,
+// and the save question again.  Root may write anything, so another user
+// saves.
+TEST_F(MatrixEditor, AReadOnlyMatrixFileIsNotReplaced) {
+  if (!qor_test::can_act_as_other_user()) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(".", 0777), 0);
+  write_file("CORR.QOR", "old");
+  ASSERT_EQ(chmod("CORR.QOR", 0444), 0);
+  std::string keys = typed_correlations("y", "CORR.QOR", "H");
+  keys = keys.substr(0, keys.size() - 1) + "y" + " " + "n" + kEsc;
+  int failed = qor_test::in_child([&] {
+    if (!qor_test::become_other_user()) return 90;
+    if (run(keys) != 211) return 1;
+    if (!shown_at_a_wait(" Internal write error ")) return 2;
+    if (shown_at_a_wait(" MATRIX saved")) return 3;
+    if (read_file("CORR.QOR") != "old") return 4;
+    return qor_test::new_file_left("CORR.QOR") ? 5 : 0;
+  });
+  EXPECT_EQ(failed, 0);
+}
 
 TEST_F(MatrixEditor, AFullDiskDuringASaveLeavesTheOldFile) {
   write_data_file("OLD.QOR", fixture_text("matrix"));

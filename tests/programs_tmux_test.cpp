@@ -100,7 +100,7 @@ TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
   std::string first = t.last_screen();
 
   ASSERT_TRUE(t.resize(79, 24));
-  ASSERT_TRUE(t.wait_for("Please make the terminal at least 80 x 25 (it is 79 x 24); keys are ignored."))
+  ASSERT_TRUE(t.wait_for("80 x 25 needed (now 79 x 24): please enlarge the terminal. Keys are ignored."))
       << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   ASSERT_TRUE(t.keys({"Enter"}));
@@ -114,7 +114,7 @@ TEST_P(ProgramsOnATerminal, KeysTypedWhileTheTerminalIsTooSmallDoNothing) {
 
   ASSERT_TRUE(t.resize(80, 25));
   ASSERT_TRUE(t.wait_for(first_screen_text(program))) << t.last_screen();
-  ASSERT_TRUE(t.wait_for("Please make", 5000, false)) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("needed (now", 5000, false)) << t.last_screen();
   EXPECT_EQ(t.last_screen(), first);
   EXPECT_EQ(t.query("#{pane_dead}"), "0");
 

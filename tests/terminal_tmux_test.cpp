@@ -157,15 +157,46 @@ TEST(TerminalTmux, SmallTerminalAsksToBeEnlargedThenDrawsOnResize) {
   if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Tmux t;
   ASSERT_TRUE(t.start({QOR_TERM_DEMO}, 60, 20));
-  ASSERT_TRUE(t.wait_for("Please make the terminal at least 80 x 25")) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("80 x 25 needed (now 60 x 20): please enlarge the terminal.")) << t.last_screen();
   // Grow the window: the program gets SIGWINCH and draws its screen.
   ASSERT_TRUE(t.resize(80, 25));
   ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
-  EXPECT_EQ(t.last_screen().find("Please make"), std::string::npos);
+  EXPECT_EQ(t.last_screen().find("needed"), std::string::npos);
   // Too narrow again: the request comes back, and the screen after it.
   ASSERT_TRUE(t.resize(79, 30));
-  ASSERT_TRUE(t.wait_for("(it is 79 x 30)")) << t.last_screen();
+  ASSERT_TRUE(t.wait_for("(now 79 x 30)")) << t.last_screen();
   ASSERT_TRUE(t.resize(90, 30));
+  ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
+  ASSERT_TRUE(t.keys({"Escape"}));
+  EXPECT_TRUE(t.wait_exit());
+}
+
+// The request fits whatever size the terminal has: wrapped at blanks, the
+// size needed first, no number cut, as many rows as there are.
+TEST(TerminalTmux, TheRequestToEnlargeFitsTheTerminal) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  struct {
+    int cols, rows;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {40, 10, {"80 x 25 needed (now 40 x 10): please", "enlarge the terminal. Keys are ignored."}},
+      {70, 20, {"80 x 25 needed (now 70 x 20): please enlarge the terminal. Keys are", "ignored."}},
+      {12, 3, {"80 x 25", "needed (now", "12 x 3):"}},
+      {5, 2, {"80 x", "25"}},
+  };
+  Tmux t;
+  ASSERT_TRUE(t.start({QOR_TERM_DEMO}, 80, 25));
+  ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    ASSERT_TRUE(t.resize(c.cols, c.rows));
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    for (int r = static_cast<int>(c.lines.size()); r < c.rows; ++r) expected += "\n";
+    EXPECT_TRUE(t.wait_for(expected)) << t.last_screen();
+    EXPECT_EQ(t.last_screen(), expected);
+  }
+  ASSERT_TRUE(t.resize(80, 25));
   ASSERT_TRUE(t.wait_for("Terminal demo")) << t.last_screen();
   ASSERT_TRUE(t.keys({"Escape"}));
   EXPECT_TRUE(t.wait_exit());

@@ -2,6 +2,7 @@
 // (libvterm): the grid it shows must be the cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -197,6 +198,17 @@ std::vector<int> sgr_codes(const std::string& out) {
   return codes;
 }
 
+// The final byte of every CSI sequence in the bytes.
+std::string csi_finals(const std::string& out) {
+  std::string finals;
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3F) ++end;
+    if (end < out.size()) finals += out[end];
+  }
+  return finals;
+}
+
 // Every character byte under every attribute, laid over 50 rows.
 std::vector<uint8_t> every_cell() {
   std::vector<uint8_t> cells(plat::kVideoBytes);
@@ -293,6 +305,70 @@ TEST(TerminalWriter, MonochromeAttributes) {
   }
 }
 
+// A colour display on a terminal of fewer than 8 colours: normal text is
+// plain, and every attribute of another background shows in inverse video,
+// one of another foreground alone bold (bright) or underlined, so that a
+// highlight never looks like normal text, whatever the colours chosen.
+TEST(TerminalWriter, FewColoursTellEveryAttributeFromNormalText) {
+  struct Case {
+    uint8_t normal, attr;
+    bool bold, underline, reverse;
+  };
+  const Case cases[] = {
+      // Scheme A: black on white text, a highlight of white on black.
+      {0x70, 0x70, false, false, false}, {0x70, 0x07, false, false, true},
+      {0x70, 0x79, true, false, false},  {0x70, 0x74, false, true, false},
+      {0x70, 0x17, false, false, true},
+      // Normal text blue on red: the reversed slot (red on blue), active
+      // text and keys, a bright foreground, a blue background.
+      {0x41, 0x41, false, false, false}, {0x41, 0x14, false, false, true},
+      {0x41, 0x45, false, true, false},  {0x41, 0x4D, true, false, false},
+      {0x41, 0x13, false, false, true},  {0x41, 0x1D, true, false, true},
+      // The plain light grey on black.
+      {0x07, 0x07, false, false, false}, {0x07, 0x70, false, false, true},
+      {0x07, 0x0F, true, false, false},  {0x07, 0x03, false, true, false},
+  };
+  for (int colours : {0, 2}) {
+    Caps caps;
+    caps.colors = colours;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(colours) + " colours, normal " + std::to_string(c.normal) + ", attribute " +
+                   std::to_string(c.attr));
+      std::vector<uint8_t> cells = blank_cells(c.normal);
+      put_text(cells, 0, 0, "Text", c.attr);
+      Frame f = frame_of(cells);
+      f.normal = c.normal;
+      Emulator e(25, 80);
+      Shown shown;
+      e.feed(write(shown, f, caps));
+      Look got = actual(e, 0, 0);
+      EXPECT_EQ(got.ch, uint32_t{'T'});
+      EXPECT_EQ(got.bold, c.bold);
+      EXPECT_EQ(got.underline, c.underline);
+      EXPECT_EQ(got.reverse, c.reverse);
+      EXPECT_EQ(got.fg, -1);  // the terminal's own colours
+      EXPECT_EQ(got.bg, -1);
+      Look blank = actual(e, 5, 5);
+      EXPECT_FALSE(blank.bold || blank.underline || blank.reverse) << "normal text is plain";
+    }
+  }
+  // Other colours for normal text change how the same cells look: the
+  // frame is drawn again though no cell changed.
+  Caps caps;
+  caps.colors = 2;
+  std::vector<uint8_t> cells = blank_cells(0x70);
+  put_text(cells, 0, 0, "Text", 0x07);
+  Frame f = frame_of(cells);
+  f.normal = 0x70;
+  Emulator e(25, 80);
+  Shown shown;
+  e.feed(write(shown, f, caps));
+  f.normal = 0x07;
+  e.feed(write(shown, f, caps));
+  EXPECT_FALSE(actual(e, 0, 0).reverse);
+  EXPECT_TRUE(actual(e, 5, 5).reverse);
+}
+
 TEST(TerminalWriter, OneCellChangeIsSmallAndRight) {
   std::vector<uint8_t> cells = every_cell();
   Emulator e(25, 80);
@@ -319,15 +395,29 @@ TEST(TerminalWriter, OneCellChangeIsSmallAndRight) {
 }
 
 // Random edits, frame after frame, on an 80-column terminal (so the last
-// column's pending wrap is met) and on a wider one.
+// column's pending wrap is met) and on a wider one; told the terminal's
+// size (line feeds may move the cursor down, the last row included) or not.
 TEST(TerminalWriter, RandomEditsKeepTheGridRight) {
-  for (int width : {80, 100}) {
-    SCOPED_TRACE(width);
+  struct Size {
+    int width, height;
+    bool told;
+  };
+  for (const Size size : {Size{80, 26, false}, Size{100, 26, false}, Size{80, 25, true}, Size{100, 26, true}}) {
+    const int width = size.width;
+    SCOPED_TRACE(::testing::Message() << width << " x " << size.height << (size.told ? ", size told" : ""));
     std::mt19937 rng(1234u + static_cast<unsigned>(width));
     std::vector<uint8_t> cells = blank_cells();
-    Emulator e(26, width);
+    Emulator e(size.height, width);
     Shown shown;
-    e.feed(write(shown, frame_of(cells)));
+    auto frame = [&](int cursor_row, int cursor_col) {
+      Frame f = frame_of(cells, 25, cursor_row, cursor_col);
+      if (size.told) {
+        f.screen_rows = size.height;
+        f.screen_cols = width;
+      }
+      return f;
+    };
+    e.feed(write(shown, frame(25, 0)));
     const uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x4E, 0x8F, 0x07};
     const uint8_t chars[] = {' ', 'a', 'B', 0xC4, 0xB3, 0x02, 0x00, 0xFF};
     for (int step = 0; step < 300; ++step) {
@@ -343,13 +433,41 @@ TEST(TerminalWriter, RandomEditsKeepTheGridRight) {
       }
       int cursor_row = static_cast<int>(rng() % 27);
       int cursor_col = static_cast<int>(rng() % 80);
-      e.feed(write(shown, frame_of(cells, 25, cursor_row, cursor_col)));
+      e.feed(write(shown, frame(cursor_row, cursor_col)));
       ASSERT_TRUE(grid_matches(e, cells, 25, expected_colour16)) << "step " << step;
       ASSERT_EQ(e.cursor_visible, cursor_row < 25) << "step " << step;
       if (cursor_row < 25) {
         ASSERT_EQ(e.cursor().row, cursor_row);
         ASSERT_EQ(e.cursor().col, cursor_col);
       }
+    }
+  }
+}
+
+// From the end of a short line to the start of the next the cursor goes by
+// a carriage return and a line feed, down to the last row; a terminal of
+// unknown size, which may have fewer rows (a line feed on its last would
+// scroll), gets no line feed.
+TEST(TerminalWriter, ShortLinesFollowEachOtherByLineFeeds) {
+  std::vector<uint8_t> cells = blank_cells();
+  for (int told : {1, 0}) {
+    SCOPED_TRACE(told ? "size told" : "size unknown");
+    Emulator e(25, 80);
+    Shown shown;
+    Frame f = frame_of(cells);
+    f.screen_rows = told ? 25 : 0;
+    f.screen_cols = told ? 80 : 0;
+    e.feed(write(shown, f));
+    std::vector<uint8_t> lines = cells;
+    for (int r = 15; r < 25; ++r) put_text(lines, r, 0, ("line " + std::to_string(r)).c_str(), 0x07);
+    f.cells = lines.data();
+    std::string out = write(shown, f);
+    e.feed(out);
+    EXPECT_TRUE(grid_matches(e, lines, 25, expected_colour16));
+    std::string finals = csi_finals(out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), told ? 9 : 0);
+    if (told) {
+      EXPECT_EQ(finals, "H") << "one absolute move, to the first line";
     }
   }
 }
@@ -432,9 +550,12 @@ TEST(TerminalWriter, EnlargeRequestThenTheScreenAgain) {
   e.feed(req);
   std::string line;
   for (int c = 0; c < 60; ++c) line += static_cast<char>(e.ch(0, c));
-  EXPECT_EQ(line.substr(0, 40), "Please make the terminal at least 80 x 2");
+  EXPECT_EQ(line, "80 x 25 needed (now 60 x 20): please enlarge the terminal.  ");
   EXPECT_FALSE(e.cursor_visible);
-  for (int c = 0; c < 60; ++c) ASSERT_EQ(e.ch(1, c), uint32_t{' '});
+  line.clear();
+  for (int c = 0; c < 60; ++c) line += static_cast<char>(e.ch(1, c));
+  EXPECT_EQ(line, "Keys are ignored." + std::string(43, ' '));
+  for (int c = 0; c < 60; ++c) ASSERT_EQ(e.ch(2, c), uint32_t{' '});
   EXPECT_FALSE(shown.valid);
   // Big enough again: the whole frame comes back.
   Emulator big(25, 80);
@@ -454,7 +575,48 @@ TEST(TerminalWriter, EnlargeRequestSaysKeysAreIgnored) {
   e.feed(req);
   std::string line;
   for (int c = 0; c < 80; ++c) line += static_cast<char>(e.ch(0, c));
-  EXPECT_EQ(line, "Please make the terminal at least 80 x 50 (it is 80 x 30); keys are ignored.    ");
+  EXPECT_EQ(line, "80 x 50 needed (now 80 x 30): please enlarge the terminal. Keys are ignored.    ");
+}
+
+// At any size the request's rows and columns fit the terminal, it begins
+// with the size needed, and every number in it stands whole: a word that
+// the last row would cut is left out, and a size is broken only between its
+// numbers.
+TEST(TerminalWriter, EnlargeRequestFitsAnySizeWithNoNumberCut) {
+  const std::string full = "80 x 25 needed (now C x R): please enlarge the terminal. Keys are ignored.";
+  for (int cols = 3; cols <= 120; ++cols) {
+    for (int rows = 1; rows <= 30; ++rows) {
+      SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+      std::vector<std::string> lines = plat::term::enlarge_request_lines(80, 25, cols, rows);
+      ASSERT_GE(lines.size(), 1u);
+      ASSERT_LE(lines.size(), static_cast<size_t>(rows));
+      EXPECT_EQ(lines[0].rfind("80", 0), 0u) << lines[0];
+      std::string joined;
+      for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), static_cast<size_t>(cols)) << line;
+        for (size_t at = 0; at < line.size();) {
+          if (line[at] < '0' || line[at] > '9') {
+            ++at;
+            continue;
+          }
+          size_t end = line.find_first_not_of("0123456789", at);
+          if (end == std::string::npos) end = line.size();
+          int n = std::stoi(line.substr(at, end - at));
+          EXPECT_TRUE(n == 80 || n == 25 || n == cols || n == rows) << line;
+          at = end;
+        }
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      std::string expected = full;
+      expected.replace(expected.find('C'), 1, std::to_string(cols));
+      expected.replace(expected.find('R'), 1, std::to_string(rows));
+      // The words in order, none left out between (where no word is wider
+      // than the terminal, which would go on over the next rows).
+      if (cols >= 9) {
+        EXPECT_EQ(expected.rfind(joined, 0), 0u) << joined;
+      }
+    }
+  }
 }
 
 TEST(TerminalWriter, ResetHandsTheCursorBack) {
@@ -497,6 +659,7 @@ std::vector<Terminal> terminals() {
       {"xterm 80x25", xterm_like(), 25, 80, true},  {"xterm, size unknown", xterm_like(), 25, 80, false},
       {"xterm 100x30", xterm_like(), 30, 100, true}, {"no bce", no_bce, 25, 80, true},
       {"LF and RI", lf_ri, 25, 80, true},           {"8 colours", eight, 25, 80, true},
+      {"no bce 100x30", no_bce, 30, 100, true},
   };
 }
 
@@ -518,13 +681,15 @@ std::vector<Terminal> terminals() {
 // Plays the frames into two emulators, one through the capabilities, one
 // through plain repaints; after each the grids must agree.  The bytes of
 // the last frame sent with the capabilities.
-size_t play_alike(const Terminal& t, const std::vector<std::vector<uint8_t>>& frames, bool mono = false) {
+size_t play_alike(const Terminal& t, const std::vector<std::vector<uint8_t>>& frames, bool mono = false,
+                  uint8_t normal = 0x07) {
   Emulator fast(t.rows, t.cols), plain(t.rows, t.cols);
   Shown fast_shown;
   size_t last = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     Frame f = frame_of(frames[i], 25, 26, 0);
     f.mono = mono;
+    f.normal = normal;
     if (t.size_known) {
       f.screen_rows = t.rows;
       f.screen_cols = t.cols;
@@ -618,6 +783,18 @@ TEST(TerminalWriterCapabilities, EachWayLeavesWhatAPlainRepaintLeaves) {
     SCOPED_TRACE(std::string(t.name) + ": monochrome");
     play_alike(t, {blank_runs(0), blank_runs(1), editor_screen(1), editor_screen(2), blank_cells(0x07)}, true);
   }
+  // Without colours normal text is shown plain, whatever its attribute: the
+  // erases in the terminal's own colours stand for it.
+  for (const Terminal& t : terminals()) {
+    Terminal none = t;
+    none.caps.colors = 0;
+    for (uint8_t normal : {uint8_t{0x07}, uint8_t{0x41}, uint8_t{0x70}}) {
+      SCOPED_TRACE(std::string(t.name) + ": no colours, normal text " + std::to_string(normal));
+      for (const Case& c : cases) play_alike(none, c.frames, false, normal);
+      play_alike(none, {blank_cells(normal), editor_screen(1, normal), editor_screen(2, normal), blank_cells(0x07)},
+                 false, normal);
+    }
+  }
 }
 
 TEST(TerminalWriterCapabilities, TheyAreUsedWhereTheySendLess) {
@@ -638,9 +815,18 @@ TEST(TerminalWriterCapabilities, TheyAreUsedWhereTheySendLess) {
     SCOPED_TRACE(c.name);
     EXPECT_LE(play_alike(xterm, c.frames), c.at_most);
   }
-  // Without the capabilities the bytes are the plain ones.
+  // Without the capabilities the bytes are the plain ones: the rows drawn
+  // again with cursor moves, pens and characters, nothing erased or scrolled.
   Terminal plain{"plain", Caps{}, 25, 80, true};
-  EXPECT_GT(play_alike(plain, {editor_screen(1), editor_screen(2)}), 1000u);
+  EXPECT_GT(play_alike(plain, {editor_screen(1), editor_screen(2)}), 900u);
+  Shown shown;
+  const std::vector<uint8_t> first = editor_screen(1), next = editor_screen(2);
+  Frame f = frame_of(first);
+  f.screen_rows = 25;
+  f.screen_cols = 80;
+  write(shown, f);
+  f.cells = next.data();
+  for (char final : csi_finals(write(shown, f))) EXPECT_EQ(std::string("KXrST").find(final), std::string::npos) << final;
 }
 
 TEST(TerminalWriterCapabilities, TheResetGivesTheWholeScreenBackToScrolling) {

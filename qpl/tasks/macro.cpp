@@ -27,7 +27,7 @@ bool has_global_option(const task_record& task) {
 
 // The whole file of macro n checked as the player will read it.
 int check_macro_file(const char* name) {
-  int16_t handle = file_open(name);
+  int16_t handle = file_open_read(name);
   if (last_dos_error != 0 || handle <= 0) {
     last_dos_error = 0;
     return msg_invalid_macro_number;
@@ -96,7 +96,7 @@ void keys_macro(const task_record& task, key_buffer& keys, generator_call&) {
   char name[kFullPathMax + 16];
   if (!macro_task_file_name(name, sizeof name, task.task_words[0])) return;
   if (!file_can_open(name)) return;
-  int16_t handle = file_open(name);
+  int16_t handle = file_open_read(name);
   if (last_dos_error != 0 || handle <= 0) {
     last_dos_error = 0;
     return;
