@@ -66,6 +66,10 @@ int parse_list(list_descriptor& list);
 // [=] list, read while a variable is expected.  The expect-variable flag is
 // left as parse_list leaves it: still set after a refused list (30).
 int parse_list_value(list_descriptor& list);
+// The token after a keyword (BY, AND), then a list, read while a variable is
+// expected; the flag left set when the token cannot be read, else as
+// parse_list leaves it.
+int parse_list_after_keyword(list_descriptor& list);
 // The items of a list (variables and ranges) from the current token.
 int read_list_items(int16_t*& items, int16_t& count);
 // The item at position `count` (a range a, b, or one variable as -v) against

@@ -87,9 +87,7 @@ int list_value(list_descriptor& list, bool expect_variable) {
 // BY or AND list into list 2, when one of them is current.
 int second_list(task_record& task) {
   if (!at(kw_by) && !at(kw_and)) return 0;
-  tokens.expect_variable = 1;
-  if (int r = next_token()) return r;
-  return parse_list(task.lists[1]);
+  return parse_list_after_keyword(task.lists[1]);
 }
 
 // Where an intervals option is kept: the SAVEAS slot, the task FILE slot, or
