@@ -89,7 +89,8 @@ int parse_signed_number(int16_t& out);
 int parse_real(double& out);
 // [/] VAR [=] variable.
 int parse_var_variable(int16_t& out);
-// [=] variable.
+// [=] variable, read while one is expected (a token that is no name or
+// number is 46); the token after it current.
 int parse_variable_value(int16_t& out);
 // variable ( codes ).
 int parse_grouping_variable(group_entry& entry, int minimum, int maximum, int flags);

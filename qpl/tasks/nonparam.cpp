@@ -142,7 +142,7 @@ int parse_rankcorr(task_record& task) {
 
 int parse_two_groups(task_record& task) {
   if (!at(kw_groups)) return msg_groups_expected;
-  int r = steps::expected_variable_value(task.task_words[0]);
+  int r = parse_variable_value(task.task_words[0]);
   if (r) return r;
   const int variable = task.task_words[0];
   if (!at(kOpen)) return msg_open_paren_expected;

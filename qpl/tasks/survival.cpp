@@ -106,7 +106,7 @@ constexpr option_list lifetable_options{lifetable_rows, option_order::one_only, 
 
 int parse_censoring(int16_t& variable, int16_t& censored, int16_t& complete) {
   if (!at(kw_censor)) return msg_censor_expected;
-  int r = expected_variable_value(variable);
+  int r = parse_variable_value(variable);
   if (r) return r;
   if (!at(kw_censored)) return msg_censored_expected;
   if ((r = censoring_code(variable, censored))) return r;
