@@ -298,6 +298,12 @@ int parse_code_value(int variable) {
   return msg_grouping_code_expected;
 }
 
+int parse_code(int variable, int16_t& out) {
+  if (int r = parse_code_value(variable)) return r;
+  out = as_int16(tokens.number_value);
+  return next_token();
+}
+
 int parse_code_list(group_entry& entry, int minimum, int maximum, int flags) {
   if (!at(kOpen)) return msg_open_paren_expected;
   if (int r = next_token()) return r;

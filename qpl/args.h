@@ -102,6 +102,8 @@ int parse_code_list(group_entry& entry, int minimum, int maximum, int flags);
 int parse_variable_two_codes(group_entry& entry);
 // One code at the current token into the token's number value.
 int parse_code_value(int variable);
+// The same into `out`; the token after it current.
+int parse_code(int variable, int16_t& out);
 // [=] ( r [,] r ... ): n values, or one for all n, into a new block of n
 // doubles (stored in `block` only on success).
 int parse_real_list(void*& block, int n);

@@ -37,9 +37,7 @@ int censoring_of(task_record& task) {
 // [=] code of the CENSOR variable into `out`, the token after it current.
 int censoring_code(int variable, int16_t& out) {
   if (int r = skip_optional_equals()) return r;
-  if (int r = parse_code_value(variable)) return r;
-  out = static_cast<int16_t>(tokens.number_value);
-  return next_token();
+  return parse_code(variable, out);
 }
 
 // SURV_COMP's tests, SURV_REG's methods.
