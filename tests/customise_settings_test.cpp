@@ -204,6 +204,10 @@ TEST_F(CustomiserSettings, TheOutputItWritesReadsBackAsWritten) {
       {"a disk file", panel_disk + "out.txt" + enter() + enter() + enter(), 2, "out.txt"},
       {"the disk dialogue broken off by Ctrl-Break", panel_disk + ext(kCtrlBreak) + enter(), 1, ""},
       {"a device typed as the disk file's name", panel_disk + "prn" + enter() + enter() + "y" + enter(), 1, ""},
+      // Refused as no file's name (the key after the notice, then Esc
+      // gives up the dialogue): it would otherwise make the hidden file
+      // "sub/.QOR", whose name the next reading completes once more.
+      {"a directory typed as the disk file's name", panel_disk + "sub/" + enter() + " " + esc() + enter(), 1, ""},
       {"the printer", ext(kF9) + ext(kF4) + ext(kF4) + esc() + enter(), 3, "prn    "},
   };
   // The defaults as a reading has settled them (a file written without one
@@ -211,6 +215,7 @@ TEST_F(CustomiserSettings, TheOutputItWritesReadsBackAsWritten) {
   std::filesystem::remove("conf_qor");
   ASSERT_EQ(run(enter()), 211);
   const std::string settled = read_and_write_back();
+  std::filesystem::create_directory("sub");
   for (const output_case& c : cases) {
     SCOPED_TRACE(c.what);
     qor_test::write_file("conf_qor", settled);
