@@ -402,7 +402,8 @@ TEST_F(CustomiserSettings, DataPathShownFromItsStartOrByItsLastSevenCharacters) 
 TEST_F(CustomiserSettings, TheNamesThatStandForTheDataPathFollowIt) {
   std::filesystem::create_directories("d");
   // Set, leave; set and end by Ctrl-Break answered Yes; set then undefine.
-  // (A selection name that once stood for the path stays, named but off.)
+  // (A directory is no selection file's name: the one that stood for the
+  // path follows it when it is undefined.)
   struct {
     std::string keys;
     const char* data_name;  // record 3 columns 1..40
@@ -411,7 +412,7 @@ TEST_F(CustomiserSettings, TheNamesThatStandForTheDataPathFollowIt) {
   } cases[] = {
       {"ad" + enter() + enter(), "d/", "d/", 29},
       {"ad" + enter() + qor_test::bytes({0, 0}) + "y", "d/", "d/", 0},
-      {"ad" + enter() + "a" + enter(), "", "d/", 29},
+      {"ad" + enter() + "a" + enter(), "", "", 29},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
