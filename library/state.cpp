@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "library/dos.h"
+
 namespace qor {
 
 library_variant variant;
@@ -49,7 +51,7 @@ void reset_shared_state() {
   std::memset(output_line, ' ', sizeof output_line);
   program_code = 0;
   help_start = 0;
-  shared_state.data_unit = 3;
+  shared_state.data_unit = kDataUnit;
 }
 
 namespace {

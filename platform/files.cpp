@@ -522,6 +522,7 @@ void abandon_unfinished_saves() {
 bool replace_with_bytes(const std::string& target, const std::string& bytes) {
   Replacement r;
   if (!replace_start(target, false, r)) return false;
+  ::fchmod(r.fd, 0600);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(r.fd, bytes.data() + done, bytes.size() - done);
@@ -534,6 +535,39 @@ bool replace_with_bytes(const std::string& target, const std::string& bytes) {
     return false;
   }
   return replace_finish(r, false);
+}
+
+namespace {
+// A directory of the user's own that no one else may write, not a link.
+bool own_private_dir(const std::string& dir) {
+  struct stat st;
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 022) == 0;
+}
+}  // namespace
+
+std::string private_dir(bool create) {
+  std::string base = getenv_string("XDG_RUNTIME_DIR");
+  std::string dir;
+  if (!base.empty() && base[0] == '/') {
+    dir = base + "/qor";
+  } else {
+    base = getenv_string("TMPDIR");
+    if (base.empty() || base[0] != '/') base = "/tmp";
+    dir = base + "/qor-" + std::to_string(static_cast<unsigned long>(::geteuid()));
+  }
+  if (create) ::mkdir(dir.c_str(), 0700);  // when it is there already, it is checked
+  return own_private_dir(dir) ? dir : std::string();
+}
+
+int open_kept_file(const std::string& path, struct stat& st) {
+  int reason = 0;
+  int fd = open_regular(path, O_RDONLY, true, st, reason);
+  if (fd >= 0 && (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 int16_t file_replace_open(const std::string& name, SaveName kind, int& error) {

@@ -105,8 +105,19 @@ bool replace_finish(Replacement& r, bool sync);
 void replace_abandon(Replacement& r);
 // At the process's end: the new files of saves never finished are deleted.
 void abandon_unfinished_saves();
-// The whole of bytes as the new content of target (a name the programs
-// chose, unsynced); false when it could not be written.
+
+// The user's own directory for files kept between processes (the line
+// mode, a large directory's names): $XDG_RUNTIME_DIR/qor, else qor-UID in
+// the temporary directory, made with mode 0700 when create.  Empty when it
+// is not a directory of the user's own that no one else may write: the
+// files are then not kept.
+std::string private_dir(bool create);
+// A file of private_dir() read back: a regular file of the user's own that
+// no one else may write, never through a link; -1 when there is none.
+int open_kept_file(const std::string& path, struct stat& st);
+// The whole of bytes as the new content of target, a file of the user's
+// alone (mode 0600) under a name the programs chose; unsynced.  False when
+// it could not be written.
 bool replace_with_bytes(const std::string& target, const std::string& bytes);
 
 // The printer sink's device handles (printer.cpp): false when the sink cannot

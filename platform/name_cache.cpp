@@ -110,12 +110,13 @@ bool times_show_changes(const std::string& dir) {
 // NUL, the names in their order.
 constexpr size_t kHeadBytes = sizeof kFileMagic + 5 * 8;
 
-std::string kept_file_path(const key& k) {
-  std::string dir = getenv_string("XDG_RUNTIME_DIR");
-  if (dir.empty()) dir = "/tmp";
-  char name[96];
-  std::snprintf(name, sizeof name, "/qor-names-%u-%llx-%llx", static_cast<unsigned>(::geteuid()),
-                static_cast<unsigned long long>(k.dev), static_cast<unsigned long long>(k.ino));
+// Empty: the names are not kept.
+std::string kept_file_path(const key& k, bool create) {
+  std::string dir = private_dir(create);
+  if (dir.empty()) return {};
+  char name[64];
+  std::snprintf(name, sizeof name, "/names-%llx-%llx", static_cast<unsigned long long>(k.dev),
+                static_cast<unsigned long long>(k.ino));
   return dir + name;
 }
 
@@ -142,13 +143,14 @@ struct kept_names {
 };
 
 bool map_kept_file(const key& k, kept_names& kept) {
-  int fd = ::open(kept_file_path(k).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  std::string path = kept_file_path(k, false);
+  if (path.empty()) return false;
   struct stat st;
   // Only a file of our own that nobody else may write is believed.
-  bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0 &&
-              static_cast<size_t>(st.st_size) >= kHeadBytes && st.st_size < (256 << 20);
-  void* p = ours ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  int fd = open_kept_file(path, st);
+  if (fd < 0) return false;
+  bool fits = static_cast<size_t>(st.st_size) >= kHeadBytes && st.st_size < (256 << 20);
+  void* p = fits ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
   ::close(fd);
   if (p == MAP_FAILED) return false;
   kept.base = static_cast<const char*>(p);
@@ -162,7 +164,8 @@ bool map_kept_file(const key& k, kept_names& kept) {
 }
 
 void write_kept_file(const key& k, const std::vector<std::string>& names) {
-  std::string path = kept_file_path(k);
+  std::string path = kept_file_path(k, true);
+  if (path.empty()) return;
   std::string bytes(kFileMagic, sizeof kFileMagic);
   uint64_t words[5] = {k.dev, k.ino, static_cast<uint64_t>(k.mtime_ns), static_cast<uint64_t>(k.ctime_ns),
                        static_cast<uint64_t>(names.size())};
@@ -173,18 +176,7 @@ void write_kept_file(const key& k, const std::vector<std::string>& names) {
     offset += static_cast<uint32_t>(n.size() + 1);
   }
   for (const std::string& n : names) bytes.append(n.c_str(), n.size() + 1);
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return;
-  size_t put = 0;
-  while (put < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n <= 0) break;
-    put += static_cast<size_t>(n);
-  }
-  bool whole = put == bytes.size();
-  if (::close(fd) != 0) whole = false;
-  if (!whole || ::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
+  replace_with_bytes(path, bytes);
 }
 
 struct listing {

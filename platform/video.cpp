@@ -20,10 +20,10 @@ DisplayState g_display;
 
 // The line mode lives in a small file per terminal (headless: per working
 // directory), so that programs started one after another see the mode the
-// last one left, as on a PC's display.
-std::string line_mode_path() {
-  std::string dir = getenv_string("XDG_RUNTIME_DIR");
-  if (dir.empty()) dir = "/tmp";
+// last one left, as on a PC's display.  Empty: the mode is not kept.
+std::string line_mode_path(bool create) {
+  std::string dir = private_dir(create);
+  if (dir.empty()) return {};
   std::string key;
   if (headless()) {
     char cwd[4096];
@@ -32,9 +32,8 @@ std::string line_mode_path() {
     const char* tty = ttyname(STDIN_FILENO);
     key = std::string("t:") + (tty ? tty : "?");
   }
-  char name[96];
-  std::snprintf(name, sizeof name, "/qor-lines-%u-%zx", static_cast<unsigned>(getuid()),
-                std::hash<std::string>{}(key));
+  char name[64];
+  std::snprintf(name, sizeof name, "/lines-%zx", std::hash<std::string>{}(key));
   return dir + name;
 }
 
@@ -47,15 +46,11 @@ uint8_t* video() { return g_video; }
 void load_line_mode() {
   g_display.rows = 25;
   if (g_display.long_rows == 0) return;
-  // The file lies in a directory others may share (/tmp): a link planted
-  // under its name is never followed, and only a file of our own is believed.
-  int fd = ::open(line_mode_path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  std::string path = line_mode_path(false);
+  if (path.empty()) return;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
-    ::close(fd);
-    return;
-  }
+  int fd = open_kept_file(path, st);
+  if (fd < 0) return;
   char buf[8] = {};
   ssize_t n = ::read(fd, buf, sizeof buf - 1);
   ::close(fd);
@@ -63,22 +58,16 @@ void load_line_mode() {
 }
 
 void save_line_mode() {
-  std::string path = line_mode_path();
+  std::string path = line_mode_path(g_display.rows > 25);
+  if (path.empty()) return;
   if (g_display.rows <= 25) {
     ::unlink(path.c_str());
     return;
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return;
-  }
+  // Replaced whole: a link or a second name planted there is never written.
   char buf[8];
   int n = std::snprintf(buf, sizeof buf, "%d\n", g_display.rows);
-  if (::write(fd, buf, static_cast<size_t>(n)) != n) { /* the mode is a courtesy */ }
-  ::close(fd);
+  replace_with_bytes(path, std::string(buf, static_cast<size_t>(n)));  // the mode is a courtesy
 }
 
 // Looked at whenever the display shows 25 rows, so that a terminal made
@@ -110,10 +99,17 @@ void set_display_rows(int rows) {
 
 int equipment_video_bits() { return g_display.mono ? 3 : 2; }
 
+namespace {
+const uint8_t kPlainNormal = 0x07;
+const uint8_t* g_normal_text = &kPlainNormal;
+}  // namespace
+
+void set_normal_text_attribute(const uint8_t* attr) { g_normal_text = attr ? attr : &kPlainNormal; }
+
 void present() {
   if (headless()) return;
   term::present(g_video, g_display.rows, g_display.cursor_row, g_display.cursor_col,
-                g_display.cursor_start, g_display.cursor_end, g_display.mono);
+                g_display.cursor_start, g_display.cursor_end, g_display.mono, *g_normal_text);
 }
 
 void invalidate() {

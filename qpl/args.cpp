@@ -482,6 +482,14 @@ void put_keys(key_buffer& keys, const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) put_key(keys, static_cast<uint8_t>(text[i]));
 }
 
+void keys_times(uint8_t key, int n, key_buffer& keys) {
+  for (int i = 0; i < n; ++i) put_key(keys, key);
+}
+
+void keys_chars(const char* text, key_buffer& keys) {
+  for (const char* p = text; *p != 0; ++p) put_key(keys, static_cast<uint8_t>(*p));
+}
+
 namespace {
 
 // Appends the decimal digits of v (a "-" first when negative) at text[n],

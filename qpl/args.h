@@ -134,9 +134,14 @@ bool reserve_keys(key_buffer& keys, int32_t more);
 extern int key_memory_budget;
 constexpr uint8_t kKeyEnter = 13;
 constexpr uint8_t kKeyEsc = 27;
+constexpr uint8_t kKeySpace = ' ';
 
 void put_key(key_buffer& keys, uint8_t key);
 void put_keys(key_buffer& keys, const char* text, std::size_t length);
+// The key n times (none for n below 1).
+void keys_times(uint8_t key, int n, key_buffer& keys);
+// The characters of a zero-terminated text, without an Enter.
+void keys_chars(const char* text, key_buffer& keys);
 
 // The longest text of a list: 300 items of at most three digits and a blank.
 constexpr int kListTextSize = kVariableLimit * 4 + 1;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint8_t kHeaderMark = 0xFF;
 constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kSpace = ' ';
 constexpr int kSelectionFileBackspaces = 40;
 constexpr int kDmFirst = 0x206;
 constexpr int kDmLast = 0x20D;
@@ -37,14 +36,20 @@ constexpr int16_t state_after_mode[3] = {1, 3, 2};
 bool mode_in_range(int mode) { return mode >= printer_off && mode <= printer_to_file; }
 bool state_in_range(int state) { return state >= 1 && state <= 3; }
 
-void keys_times(uint8_t key, int n, key_buffer& keys) {
-  for (int i = 0; i < n; ++i) put_key(keys, key);
-}
-
 void keys_selection_file_path(key_buffer& keys) {
   char path[kFullPathMax + 16];
   if (home_dir_file(path, kSelectionFileName) != 0) path[0] = 0;
   keys_text(path, keys);
+}
+
+// A selection condition as both selection screens take it: "e", the
+// condition, F8 when it excludes the cases, Enter, and "y" to keep it.
+void keys_selection_condition(const task_record& task, key_buffer& keys) {
+  put_key(keys, 'e');
+  put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
+  if (!task.include_flag) keys_extended(stream_f8, keys);
+  put_key(keys, kKeyEnter);
+  put_key(keys, 'y');
 }
 
 bool selection_file_exists() {
@@ -165,16 +170,12 @@ void keys_select(const task_record& task, key_buffer& keys) {
         keys_times(kBackspace, kSelectionFileBackspaces, keys);
         keys_text(task.selection_text, keys);
       } else {
-        put_key(keys, 'e');
-        put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
-        if (!task.include_flag) keys_extended(stream_f8, keys);
-        put_key(keys, kKeyEnter);
-        put_key(keys, 'y');
+        keys_selection_condition(task, keys);
         put_key(keys, 'y');
         keys_selection_file_path(keys);
         put_key(keys, kKeyEnter);
         if (selection_file_exists()) put_key(keys, 'y');
-        put_key(keys, kSpace);
+        put_key(keys, kKeySpace);
       }
       executor_settings.selection = 1;
       break;
@@ -241,11 +242,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
         executor_settings.selection = 1;
         break;
       case selection_condition:
-        put_key(keys, 'e');
-        put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
-        if (!task.include_flag) keys_extended(stream_f8, keys);
-        put_key(keys, kKeyEnter);
-        put_key(keys, 'y');
+        keys_selection_condition(task, keys);
         put_key(keys, 'a');
         keys_selection_file_path(keys);
         put_key(keys, kKeyEnter);
@@ -266,8 +263,8 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
       if (executor_settings.weight == 1) put_key(keys, 'v');
       executor_settings.weight = 0;
     } else {
-      put_key(keys, kSpace);
-      put_key(keys, kSpace);
+      put_key(keys, kKeySpace);
+      put_key(keys, kKeySpace);
       keys_extended(stream_left, keys);
       keys_integer(task.weight_variable, keys);
       executor_settings.weight = 1;

@@ -130,13 +130,13 @@ using task_generator = void (*)(const task_record& task, key_buffer& keys, gener
 constexpr int8_t kEscByGenerator = -1;
 
 struct task_kind {
-  int16_t code;
-  task_parser parser;        // null: the task cannot be translated yet, and is refused
-  task_generator generator;  // null until the task's generator exists
-  char module_letter;        // main-menu letter of the module that runs it
-  int8_t esc_count;          // or kEscByGenerator
-  uint8_t graph_flag;        // 1: "g", Enter when the plot goes to the printer
-  int8_t family;             // which member of a family sharing one parser or generator (1..), else 0
+  int16_t code = 0;
+  task_parser parser = nullptr;        // null: the task cannot be translated yet, and is refused
+  task_generator generator = nullptr;  // null until the task's generator exists
+  char module_letter = 0;              // main-menu letter of the module that runs it
+  int8_t esc_count = 0;                // or kEscByGenerator
+  uint8_t graph_flag = 0;              // 1: "g", Enter when the plot goes to the printer
+  int8_t family = 0;                   // which member of a family sharing one parser or generator (1..), else 0
 };
 
 constexpr int kTaskCodeCount = 100;  // 0x201..0x264

@@ -264,11 +264,8 @@ namespace {
 
 void keys_alt(uint8_t scan, key_buffer& keys) { keys_extended(scan, keys); }
 
-void keys_times(uint8_t key, int n, key_buffer& keys) {
-  for (int i = 0; i < n; ++i) put_key(keys, key);
-}
-
-void keys_chars(const char* text, key_buffer& keys) { put_keys(keys, text, strnlen(text, kNameTextLength)); }
+// The characters of a name field (at most 40), without an Enter.
+void keys_name_chars(const char* text, key_buffer& keys) { put_keys(keys, text, strnlen(text, kNameTextLength)); }
 
 // The SAVEAS name with ".QOR" when it has no extension.
 void saveas_data_name(const task_record& task, char* out, std::size_t size) {
@@ -319,13 +316,13 @@ void keys_import(const task_record& task, key_buffer& keys, generator_call&) {
                strnlen(static_cast<const char*>(task.extension), kImportFormatLength));
   } else {
     put_key(keys, 'l');
-    keys_chars(task.task_file.text, keys);
+    keys_name_chars(task.task_file.text, keys);
   }
   keys_times(kKeyEnter, 3, keys);
   if (task.saveas.given) {
     char name[kNameWithExtension] = {};
     saveas_data_name(task, name, sizeof name);
-    keys_chars(name, keys);
+    keys_name_chars(name, keys);
   }
   put_key(keys, kKeyEnter);
   put_key(keys, 'y');
@@ -344,7 +341,7 @@ void keys_export(const task_record& task, key_buffer& keys, generator_call&) {
   }
   put_key(keys, kKeyEnter);
   put_key(keys, kKeyEnter);
-  if (task.saveas.given) keys_chars(task.saveas.text, keys);
+  if (task.saveas.given) keys_name_chars(task.saveas.text, keys);
   put_key(keys, kKeyEnter);
   put_key(keys, 'y');
 }

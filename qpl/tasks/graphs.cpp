@@ -7,6 +7,7 @@
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks/options.h"
+#include "qpl/tasks/shared.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -32,17 +33,7 @@ int z_variable(int16_t& out) { return keyword_variable(kw_z, msg_z_expected, out
 // ---------------------------------------------------------------- styles
 
 // A style keyword and the digit that picks it in the module.
-struct style {
-  int16_t keyword;
-  char digit;
-};
-
-template <std::size_t N>
-const style* style_of(int16_t code, const style (&styles)[N]) {
-  for (const style& s : styles)
-    if (s.keyword == code) return &s;
-  return nullptr;
-}
+using style = keyword_key;  // the key is the style's digit
 
 // The optional style keyword into word 1, or the default.
 template <std::size_t N>
@@ -58,8 +49,8 @@ int read_style(task_record& task, const style (&styles)[N], int16_t default_styl
 
 template <std::size_t N>
 char style_digit(const task_record& task, const style (&styles)[N]) {
-  const style* s = style_of(task_word(task, 1), styles);
-  return s != nullptr ? s->digit : styles[0].digit;
+  const style* s = find_keyword_key(styles, task_word(task, 1));
+  return s != nullptr ? s->key : styles[0].key;
 }
 
 constexpr style histogram_styles[] = {
@@ -205,16 +196,12 @@ template <std::size_t N>
 void keys_fitting(int16_t kind, const fitting_presses (&table)[N], key_buffer& keys) {
   for (const fitting_presses& f : table) {
     if (f.keyword != kind) continue;
-    for (int i = 0; i < f.presses; ++i) put_key(keys, 'f');
-    for (int i = 0; i < f.enters; ++i) put_key(keys, kKeyEnter);
+    keys_times('f', f.presses, keys);
+    keys_times(kKeyEnter, f.enters, keys);
   }
 }
 
 // ---------------------------------------------------------------- keys
-
-void keys_chars(const char* text, key_buffer& keys) {
-  for (const char* p = text; *p != 0; ++p) put_key(keys, static_cast<uint8_t>(*p));
-}
 
 // A key, then a variable number.
 void keys_axis(uint8_t key, int16_t variable, key_buffer& keys) {
@@ -423,7 +410,7 @@ int parse_categorizedplot(task_record& task) {
     if (int r = slash_intervals(task, in_task_file)) return r;
   }
   const int16_t type = at(kw_lines) ? int16_t{kw_lineplot} : tokens.token_code;
-  if (style_of(type, categorized_types) == nullptr) return msg_invalid_option;
+  if (find_keyword_key(categorized_types, type) == nullptr) return msg_invalid_option;
   task_word(task, 3) = type;
   if (int r = next_token()) return r;
   if (int r = x_variable(task_word(task, 4))) return r;
@@ -651,9 +638,9 @@ void keys_matrixplot(const task_record& task, key_buffer& keys, generator_call& 
 
 void keys_categorizedplot(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_graph(task, keys, call, [&] {
-    const style* type = style_of(task_word(task, 3), categorized_types);
+    const style* type = find_keyword_key(categorized_types, task_word(task, 3));
     put_key(keys, 'm');
-    put_key(keys, static_cast<uint8_t>(type != nullptr ? type->digit : categorized_types[0].digit));
+    put_key(keys, static_cast<uint8_t>(type != nullptr ? type->key : categorized_types[0].key));
     keys_axis('c', task_word(task, 1), keys);
     put_key(keys, 'r');
     if (task_word(task, 2) != 0)

@@ -358,12 +358,6 @@ int parse_mdscaling(task_record& task) {
 
 namespace {
 
-constexpr uint8_t kSpace = ' ';
-
-void keys_times(uint8_t key, int n, key_buffer& keys) {
-  for (int i = 0; i < n; ++i) put_key(keys, key);
-}
-
 // A key and its number, where the number was given (is not 0).
 void keys_given_integer(uint8_t key, int16_t value, key_buffer& keys) {
   if (value == 0) return;
@@ -394,11 +388,7 @@ void keys_group_codes(const task_record& task, key_buffer& keys) {
   for (int i = 0; i < task.group_count && i < kGroupEntries; ++i) keys_code_list(task.groups[i], keys);
 }
 
-struct rotation_key {
-  int16_t keyword;
-  char key;
-};
-constexpr rotation_key rotation_keys[] = {
+constexpr keyword_key rotation_keys[] = {
     {kw_varimax, 'a'}, {kw_biquartimax, 'r'}, {kw_equimax, 'i'}, {kw_quartimax, 'u'}};
 
 }  // namespace
@@ -420,7 +410,7 @@ void keys_manova(const task_record& task, key_buffer& keys, generator_call& call
     put_key(keys, 'w');
     keys_integer(static_cast<int16_t>(factors), keys);
     for (int i = 0; i < factors && i < kManovaFactorsMax; ++i) {
-      put_key(keys, kSpace);
+      put_key(keys, kKeySpace);
       keys_text(factors_of(task)[i].name, keys);
       keys_integer(factors_of(task)[i].levels, keys);
     }
@@ -491,12 +481,11 @@ void keys_factor(const task_record& task, key_buffer& keys, generator_call& call
   keys_print_request('t', keys);
   put_key(keys, kKeyEsc);
   put_key(keys, kKeyEsc);
-  for (const rotation_key& r : rotation_keys) {
-    if (task_word(task, kFactorRotation) != r.keyword) continue;
+  if (const keyword_key* r = find_keyword_key(rotation_keys, task_word(task, kFactorRotation))) {
     put_key(keys, 'r');
-    put_key(keys, static_cast<uint8_t>(r.key));
+    put_key(keys, static_cast<uint8_t>(r->key));
     put_key(keys, kKeyEnter);
-    put_key(keys, kSpace);
+    put_key(keys, kKeySpace);
     if (!factors) put_key(keys, 'l');
     keys_print_request('t', keys);
     if (!factors) {
@@ -651,21 +640,21 @@ void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& c
     put_key(keys, kKeyEnter);
   }
   put_key(keys, kKeyEsc);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
   if (output_is_on() && task.plot != 0) {
     put_key(keys, 'p');
     keys_extended(stream_right, keys);
-    put_key(keys, kSpace);
+    put_key(keys, kKeySpace);
     put_key(keys, 'p');
     put_key(keys, kKeyEsc);
     put_key(keys, 'd');
-    put_key(keys, kSpace);
+    put_key(keys, kKeySpace);
     put_key(keys, 'p');
     put_key(keys, kKeyEnter);
     put_key(keys, kKeyEsc);
     put_key(keys, 'p');
     keys_extended(stream_left, keys);
-    put_key(keys, kSpace);
+    put_key(keys, kKeySpace);
     // One plot for each pair of dimensions; the parser keeps n below 100.
     const int pairs = dimensions < 2 ? 1 : dimensions * (dimensions - 1) / 2;
     for (int i = 0; i < pairs; ++i) put_keys(keys, "\r\r\r*\x1b", 5);

@@ -185,14 +185,8 @@ int parse_lags(task_record& task) {
 
 namespace {
 
-constexpr uint8_t kSpace = ' ';
-
 // The keys of the estimation methods.
-struct method_key {
-  int16_t keyword;
-  char key;
-};
-constexpr method_key estimation_methods[] = {
+constexpr keyword_key estimation_methods[] = {
     {kw_quasinewton, '1'}, {kw_simplex, '3'}, {kw_hookejeeves, '5'}, {kw_rosenbrock, '7'}};
 
 }  // namespace
@@ -264,10 +258,9 @@ void keys_estimation_options(const task_record& task, key_buffer& keys) {
     put_key(keys, 'c');
     keys_real(task.reals[0], keys);
   }
-  for (const method_key& m : estimation_methods) {
-    if (task_word(task, kEstMethod) != m.keyword) continue;
+  if (const keyword_key* m = find_keyword_key(estimation_methods, task_word(task, kEstMethod))) {
     put_key(keys, 'e');
-    put_key(keys, static_cast<uint8_t>(m.key));
+    put_key(keys, static_cast<uint8_t>(m->key));
     put_key(keys, kKeyEnter);
   }
   if (flags & est_start) {
@@ -281,7 +274,7 @@ void keys_estimation_options(const task_record& task, key_buffer& keys) {
     put_key(keys, kKeyEnter);
   }
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
   keys_print_request('p', keys);
   keys_print_request('c', keys);
   keys_print_request('c', keys);

@@ -82,6 +82,12 @@ void keys_integer_blank(int16_t value, key_buffer& keys) {
   if (!keys.overflow && keys.position > 0) keys.bytes[keys.position - 1] = ' ';
 }
 
+void keys_print_on(key_buffer& keys) {
+  if (!output_is_on()) return;
+  put_key(keys, 'p');
+  put_key(keys, kKeyEnter);
+}
+
 void keys_print_requests(const char* request_keys, key_buffer& keys) {
   for (const char* k = request_keys; *k != 0; ++k) keys_print_request(static_cast<uint8_t>(*k), keys);
 }

@@ -1,6 +1,7 @@
 // Pieces that several task families share: the stepwise METHOD options of
 // REGRESSION and DISCRIMINANT, PRINT MEANS, the GROUPS entries of MANOVA and
-// LOGLINEAR, and key pieces that several generators type alike.
+// LOGLINEAR, the tables of keywords and the keys that choose them, and key
+// pieces that several generators type alike.
 #pragma once
 
 #include <algorithm>
@@ -45,6 +46,19 @@ int read_print_means(task_record& task, const option_row& row);
 int parse_group_entries(task_record& task, int max_entries, int min_codes, int max_codes);
 
 // ---------------------------------------------------------------- keys
+// A keyword and the key that chooses it on a module's screen.
+struct keyword_key {
+  int16_t keyword;
+  char key;
+};
+// The row of `keyword` in a table, null when the table has none.
+template <std::size_t N>
+constexpr const keyword_key* find_keyword_key(const keyword_key (&table)[N], int keyword) {
+  for (const keyword_key& row : table)
+    if (row.keyword == keyword) return &row;
+  return nullptr;
+}
+
 // METHOD FORWARD ("m") or BACKWARD ("m" "m"); with FIN or FOUT "f" and each
 // of them (its real, or Enter alone when not given); with MAXSTEPS "n" and
 // its value.  Nothing for any other method.  fin_fout: FIN and FOUT.
@@ -55,6 +69,9 @@ void keys_joined_lists(const list_descriptor& first, const list_descriptor& seco
 
 // A number whose closing Enter is a blank, for several typed into one entry.
 void keys_integer_blank(int16_t value, key_buffer& keys);
+
+// With the output on: "p" and Enter.
+void keys_print_on(key_buffer& keys);
 
 // One print request (keys_print_request) for each key of the text.
 void keys_print_requests(const char* request_keys, key_buffer& keys);

@@ -4,6 +4,7 @@
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks/options.h"
+#include "qpl/tasks/shared.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -174,27 +175,12 @@ int parse_surv_reg(task_record& task) {
 
 namespace {
 
-constexpr uint8_t kSpace = ' ';
-
-void keys_print_on(key_buffer& keys) {
-  if (!output_is_on()) return;
-  put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
-}
-
 // "e", then the CENSOR variable, the COMPLETE code and the CENSORED code.
 void keys_censoring(const task_record& task, key_buffer& keys) {
   put_key(keys, 'e');
   keys_integer(task_word(task, 2), keys);
   keys_integer(task_word(task, 8), keys);
   keys_integer(task_word(task, 7), keys);
-}
-
-// A number whose Enter is replaced by a blank.
-void keys_integer_blank(int16_t value, key_buffer& keys) {
-  keys_integer(value, keys);
-  if (keys.position > 0 && !keys.overflow && keys.bytes[keys.position - 1] == kKeyEnter)
-    keys.bytes[keys.position - 1] = kSpace;
 }
 
 void keys_plot_digits(const task_record& task, const char* digits, key_buffer& keys) {
@@ -209,11 +195,7 @@ constexpr int kComparisonEsc = 3;
 constexpr int kOneTestEsc = 4;
 constexpr int kRegressionEsc = 3;
 
-struct test_key {
-  int16_t test;
-  char key;
-};
-constexpr test_key test_keys[] = {
+constexpr keyword_key test_keys[] = {
     {kw_gehan, 'e'}, {kw_ftest, 'f'}, {kw_cox, 'c'}, {kw_logrank, 'l'}, {kw_peto, 'p'},
 };
 
@@ -246,8 +228,8 @@ void keys_lifetable(const task_record& task, key_buffer& keys, generator_call& c
     }
   }
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
+  put_key(keys, kKeySpace);
   keys_print_on(keys);
   call.esc_count = kLifetableEsc;
 }
@@ -290,15 +272,14 @@ void keys_surv_comp(const task_record& task, key_buffer& keys, generator_call& c
     return;
   }
   keys_plot_digits(task, "23", keys);
-  for (const test_key& test : test_keys) {
-    if (task_word(task, 1) != test.test) continue;
-    put_key(keys, static_cast<uint8_t>(test.key));
+  if (const keyword_key* test = find_keyword_key(test_keys, task_word(task, 1))) {
+    put_key(keys, static_cast<uint8_t>(test->key));
     keys_print_on(keys);
     call.esc_count = kOneTestEsc;
     return;
   }
   // TESTS ALL, or no TESTS: every test.
-  for (const test_key& test : test_keys) keys_print_request(static_cast<uint8_t>(test.key), keys);
+  for (const keyword_key& test : test_keys) keys_print_request(static_cast<uint8_t>(test.key), keys);
   call.esc_count = kComparisonEsc;
 }
 
@@ -307,7 +288,7 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
   keys_output_file(task, keys);
   for (const method_presses& m : method_keys)
     if (task_word(task, 3) == m.method)
-      for (int i = 0; i < m.presses; ++i) put_key(keys, 'm');
+      keys_times('m', m.presses, keys);
   put_key(keys, 'v');
   keys_two_lists(task, keys);
   keys_censoring(task, keys);
@@ -331,7 +312,7 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
   }
   if (flags & reg_casewise) put_key(keys, 'd');
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
   keys_print_request('p', keys);
   keys_print_request('v', keys);
   if (flags & reg_print_means) keys_print_request('m', keys);

@@ -4,6 +4,7 @@
 #include "qpl/executor.h"
 #include "qpl/keywords.h"
 #include "qpl/tasks/options.h"
+#include "qpl/tasks/shared.h"
 #include "qpl/tasks/steps.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
@@ -197,18 +198,6 @@ int parse_u_np_p_charts(task_record& task) {
 
 namespace {
 
-constexpr uint8_t kSpace = ' ';
-
-void keys_chars(const char* text, key_buffer& keys) {
-  for (const char* p = text; *p != 0; ++p) put_key(keys, static_cast<uint8_t>(*p));
-}
-
-void keys_print_on(key_buffer& keys) {
-  if (!output_is_on()) return;
-  put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
-}
-
 // "x", the variable, the second variable after "y" "y" and MDGAP after "m"
 // when they are set, Enter and the output file.
 void keys_series_start(int16_t variable, int16_t second, int16_t mdgap, const task_record& task, key_buffer& keys) {
@@ -292,7 +281,7 @@ void keys_arima(const task_record& task, key_buffer& keys, generator_call& call)
   put_key(keys, kKeyEnter);
   if (task_word(task, 6) != 0) keys_labelled('i', task_word(task, 6), keys);
   put_key(keys, kKeyEnter);
-  put_key(keys, kSpace);
+  put_key(keys, kKeySpace);
   if (task_word(task, 7) != 0) {
     keys_labelled('f', task_word(task, 7), keys);
     put_key(keys, kKeyEnter);

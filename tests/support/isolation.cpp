@@ -85,8 +85,10 @@ bool mount_namespaces_available(std::string& why) {
 
 bool can_act_as_other_user() { return ::geteuid() == 0; }
 
-bool become_other_user() {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
+bool become_user(unsigned uid) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
 }
+
+bool become_other_user() { return become_user(kOtherUser); }
 
 }  // namespace qor_test

@@ -33,5 +33,9 @@ bool can_act_as_other_user();
 // In a child: takes the second user's group and uid for good; false when
 // it cannot.
 bool become_other_user();
+// The same for any uid (its group the same number): a test's own victim
+// that is not root, as users are.
+constexpr unsigned kPlainUser = 65533;
+bool become_user(unsigned uid);
 
 }  // namespace qor_test
