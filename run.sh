@@ -62,7 +62,8 @@ if [ -t 1 ]; then
   done || status=$?
   printf '\r\033[K'
   if [ $status -ne 0 ]; then
-    tail -n 40 "$log"
+    # The compiler's errors when there are any, else the end of the output.
+    grep -m 20 -E 'error:' "$log" || tail -n 40 "$log"
     echo "run.sh: the build failed; its whole output is in $log" >&2
     exit 1
   fi

@@ -119,7 +119,7 @@ int reopen_unit(int unit) {
   // or a directory is not a file that a program left behind.  The printer's
   // unit is the exception: it reopens the printer device and nothing else.
   int16_t handle = unit_table.handle[unit];
-  if (unit == 7) {
+  if (unit == kPrinterUnit) {
     if (!plat::file_is_printer(handle)) {
       unit_close(unit);
       return 1;
@@ -350,7 +350,7 @@ int read_conf(bool reopen_units) {
   // Record 7: the output file or printer, reopened at its position.
   bool go_on = true;
   if (s.output_destination >= 2) {
-    output_settings.output_unit = static_cast<int16_t>(clamp16(s.output_destination, 2, 3) + 4);
+    output_settings.output_unit = static_cast<int16_t>(output_unit_for(clamp16(s.output_destination, 2, 3)));
     if (reopen_units) {
       int r = reopen_unit(output_settings.output_unit);
       if (r == 2) return read_failed();
@@ -371,7 +371,7 @@ int read_conf(bool reopen_units) {
   if (go_on && reopen_units) {
     macro_state.playing = 0;
     if (s.macro_mode != 0) {
-      int r = reopen_unit(9);
+      int r = reopen_unit(kMacroUnit);
       if (r == 2) return read_failed();
       if (r == 1) {
         s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
@@ -471,12 +471,12 @@ void write_conf() {
   if (write_conf_record()) return fail();
 
   // Record 7: the output file; the position is unit 6's for either device.
-  if (s.output_destination > 1 && write_unit_record(6, output_file_name)) return fail();
+  if (s.output_destination > 1 && write_unit_record(kDiskOutputUnit, output_file_name)) return fail();
 
   // Record 8: the macro; its position survives the close of unit 9.
   if (s.macro_mode != 0) {
-    unit_close(9);
-    if (write_unit_record(9, macro_state.file_name)) return fail();
+    unit_close(kMacroUnit);
+    if (write_unit_record(kMacroUnit, macro_state.file_name)) return fail();
   }
   unit_commit(kConfUnit, kSyncConf);
   last_dos_error = 0;

@@ -8,7 +8,6 @@
 namespace qor {
 
 constexpr int kConfRecordLength = 81;
-constexpr int kConfUnit = 8;
 extern const char kConfFileName[];
 
 // Reads the next record of unit 8 into config_line: 0, or 1 on failure.

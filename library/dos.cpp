@@ -266,7 +266,7 @@ int unit_transfer(int unit, uint8_t* read_buffer, const uint8_t* write_buffer) {
       last_dos_error = 0;
       if (read_buffer)
         post_read_error();
-      else if (unit != 7)
+      else if (unit != kPrinterUnit)
         post_disk_full();
       return 1;
     }
@@ -314,7 +314,7 @@ int read_block_checked(int16_t handle, int32_t position, uint8_t* buffer, int co
 }
 
 void delete_scratch_files() {
-  for (int unit : {2, 4}) {
+  for (int unit : kScratchUnits) {
     if (unit_table.handle[unit] == -1) continue;
     unit_close(unit);
     std::string name = name_to_asciiz(unit_name_table[unit]);

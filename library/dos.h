@@ -75,6 +75,16 @@ void free_save_area();
 
 // ---------------------------------------------------------------- units
 constexpr int kUnits = 9;
+// What each unit carries, the same in every program.  No program opens
+// units 1, 2 or 4; the shutdown deletes the scratch files of 2 and 4.
+constexpr int kScratchUnits[] = {2, 4};
+constexpr int kDataUnit = 3;          // the data file, or the matrix file being read
+constexpr int kMatrixOutputUnit = 5;  // the matrix file being written
+constexpr int kDiskOutputUnit = 6;
+constexpr int kPrinterUnit = 7;
+constexpr int kConfUnit = 8;          // "conf_qor" while it is read or written
+constexpr int kHelpUnit = 8;          // a help file while the viewer reads it
+constexpr int kMacroUnit = 9;         // the keyboard-macro file
 struct unit_table_record {
   int32_t transfer_position;
   int32_t transfer_count;

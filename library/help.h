@@ -21,7 +21,6 @@ constexpr int kHelpLineChars = 80;
 constexpr int kHelpPageLines = 24;
 constexpr int kGeneralHelpPages = 6;
 constexpr int32_t kGeneralHelpPageBytes = kHelpPageLines * kHelpLineBytes;  // 1,968
-constexpr int kHelpUnit = 8;
 // The module help's page table: the scan counts at most this many pages, so
 // neither a huge file nor an endless device keeps it reading.
 constexpr int kHelpPageTablePages = 64;

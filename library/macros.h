@@ -10,7 +10,6 @@
 
 namespace qor {
 
-constexpr int kMacroUnit = 9;
 // A comment holds at most this many characters; the next key ends it.
 constexpr int kMaxCommentLength = 80;
 

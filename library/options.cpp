@@ -294,7 +294,7 @@ void options_panel() {
   int16_t old = shared_state.output_destination;
   int16_t pending = options_panel_state.pending_destination;
   if (pending != old) {
-    if (old != kOff) unit_close(4 + old);
+    if (old != kOff) unit_close(output_unit_for(old));
     shared_state.output_destination = pending;
     open_output_device();
   }

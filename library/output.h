@@ -9,8 +9,9 @@
 
 namespace qor {
 
-constexpr int kDiskOutputUnit = 6;
-constexpr int kPrinterUnit = 7;
+// The unit of an output destination: the disk file (2) on unit 6, the
+// printer (3) on unit 7.
+constexpr int output_unit_for(int destination) { return destination + 4; }
 
 // Set when the user stops output; while set, lines are dropped; cleared at
 // every key read.

@@ -60,7 +60,7 @@ bool same_file_name(const char* a, const char* b) {
   return dir_a == dir_b && equal_ignoring_case(file_a, file_b);
 }
 
-bool unit9_holds_qpl_stream() {
+bool macro_unit_holds_qpl_stream() {
   if (unit_table.handle[kMacroUnit] <= 0) return false;
   char stream[kFullPathMax + 1];
   if (home_dir_file(stream, kQplStreamName) != 0) return false;
@@ -93,7 +93,7 @@ int cut_stream_to_four(int16_t handle) {
 }  // namespace
 
 bool qpl_run_link_active() {
-  return macro_state.playing && (shared_state.qpl_run_state & kRunUnderWay) != 0 && unit9_holds_qpl_stream();
+  return macro_state.playing && (shared_state.qpl_run_state & kRunUnderWay) != 0 && macro_unit_holds_qpl_stream();
 }
 
 int seek_and_read(int16_t handle, uint8_t* buffer, int32_t position, int count) {

@@ -2,6 +2,7 @@
 // platform layer's stand-ins for the PC.
 #include "library/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/state.h"
@@ -42,12 +43,13 @@ void put_cell(long offset, uint8_t character, uint8_t attribute) {
 void fill_cells(long offset, long count, uint8_t character, uint8_t attribute) {
   if (count <= 0) return;
   long first = offset < 0 ? (-offset + 1) / 2 : 0;
+  // Cells past the end of the array are dropped.
+  long room = kArrayBytes - offset;
+  long end = room < 2 ? 0 : std::min(count, room / 2);
   uint8_t* v = plat::video();
-  for (long i = first; i < count; ++i) {
-    long at = offset + i * 2;
-    if (at + 2 > kArrayBytes) break;
-    v[at] = character;
-    v[at + 1] = attribute;
+  for (long i = first; i < end; ++i) {
+    v[offset + i * 2] = character;
+    v[offset + i * 2 + 1] = attribute;
   }
 }
 

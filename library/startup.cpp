@@ -139,6 +139,8 @@ int system_init() {
   // Display class and its colours.
   monochrome_display = detect_video() == 3;
   set_default_colours(monochrome_display);
+  // A terminal short of colours tells the highlights from normal text.
+  plat::set_normal_text_attribute(&colour_table[slot_normal]);
 
   // Cursor: the insert shape, parked below the last row.
   cursor_insert_shape();
@@ -194,7 +196,8 @@ void terminate_program(int value) {
   shutdown();
   if (started_from_menu == 0) {
     uint8_t* v = plat::video();
-    for (int i = 0; i < screen_rows() * 80; ++i) {
+    const int cells = screen_rows() * 80;
+    for (int i = 0; i < cells; ++i) {
       v[i * 2] = ' ';
       v[i * 2 + 1] = 0x07;
     }

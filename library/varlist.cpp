@@ -48,7 +48,7 @@ int16_t data_handle() {
   return bad_unit(unit) ? int16_t{-1} : unit_table.handle[unit];
 }
 
-bool unit3_open() { return unit_table.handle[3] != -1; }
+bool data_unit_open() { return unit_table.handle[kDataUnit] != -1; }
 
 
 enum class list_mode { grid, long_list };
@@ -140,7 +140,7 @@ struct browser {
 
   void draw_hint() const {
     plain_bottom_line();
-    const bool zoom = (mode == list_mode::grid || unit3_open()) && (!in_matrix_editor() || data_file_unchecked());
+    const bool zoom = (mode == list_mode::grid || data_unit_open()) && (!in_matrix_editor() || data_file_unchecked());
     const char* hint = zoom ? " <cr>-Zoom  <esc> " : " <esc> ";
     const int length = static_cast<int>(std::strlen(hint));
     colour_reversed();
@@ -246,7 +246,7 @@ void variable_list_browser(int top, int height, const char* names, int count, bo
       } else if (k.code == kEnter) {
         if (b.mode == list_mode::grid) {
           if (!in_matrix_editor() || data_file_unchecked()) b.switch_mode(list_mode::long_list);
-        } else if (unit3_open() && (!in_matrix_editor() || data_file_unchecked())) {
+        } else if (data_unit_open() && (!in_matrix_editor() || data_file_unchecked())) {
           b.zoom();
         }
       }

@@ -19,7 +19,6 @@ uint8_t selection_active = 0;
 namespace {
 
 constexpr int kReadErrorMessage = 5;  // " Internal read error "
-constexpr int16_t kDataUnit = 3;
 
 // The evaluation stack: truth values 1..152.  It is not cleared between
 // evaluations, so a program without codes gives the previous result.

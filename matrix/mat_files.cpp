@@ -28,8 +28,6 @@ matrix_record the_matrix;
 
 namespace {
 
-constexpr int kInputUnit = 3;
-constexpr int kOutputUnit = 5;
 constexpr int kRefusalRow = 24, kRefusalColumn = 2;
 constexpr int kRawProgressRow = 15;
 constexpr int kSaveQuestion = 11;
@@ -154,7 +152,7 @@ bool open_raw_matrix() {
   section_size_table sizes{};
   int16_t sections = 5, name_length = 0;
   section_buffers buffers = input_buffers();
-  if (open_matrix_input(false, kRefusalRow, kRefusalColumn, kInputUnit, kRawDataFile, shared_state.case_count,
+  if (open_matrix_input(false, kRefusalRow, kRefusalColumn, kDataUnit, kRawDataFile, shared_state.case_count,
                         shared_state.variable_count, shared_state.data_file_name, name_length, sections, sizes,
                         buffers) != 0)
     return false;
@@ -182,7 +180,7 @@ bool read_raw_matrix(int type) {
   every_case all;
   matrix_record& m = the_matrix;
   uint8_t buffer[kCaseBufferBytes];
-  shared_state.data_unit = kInputUnit;
+  shared_state.data_unit = kDataUnit;
   const int32_t cases = shared_state.case_count;
   const int mm = static_cast<int>(cases - 1);
   if (mm < 1 || mm > kMaxMatrixSize - 1 || shared_state.variable_count != mm) return false;
@@ -255,11 +253,11 @@ bool read_matrix_file(int& type) {
     int16_t sections = 0, name_length = 0, n = 0;
     int32_t cases = 0;
     section_buffers buffers = input_buffers();
-    if (open_matrix_input(false, kRefusalRow, kRefusalColumn, kInputUnit, kMatrixFile, cases, n, name, name_length,
+    if (open_matrix_input(false, kRefusalRow, kRefusalColumn, kDataUnit, kMatrixFile, cases, n, name, name_length,
                           sections, sizes, buffers) != 0)
       continue;
     if (!standard_matrix_file(sizes, sections, n)) {
-      refuse_data_file(open_not_data_file, kRefusalRow, kRefusalColumn, kInputUnit, kMatrixFile, kMatrixFile, name,
+      refuse_data_file(open_not_data_file, kRefusalRow, kRefusalColumn, kDataUnit, kMatrixFile, kMatrixFile, name,
                        name_length_of(name));
       continue;
     }
@@ -278,7 +276,7 @@ bool read_matrix_file(int& type) {
     const int values = n * (n + 1) / 2;
     uint8_t body[kMaxPacked * 4];
     unit_table.transfer_count = 4 * values;
-    if (unit_read_block(kInputUnit, body)) return false;
+    if (unit_read_block(kDataUnit, body)) return false;
     for (int i = 1; i <= values; ++i) {
       uint32_t bits = get_le32u(body + 4 * (i - 1));
       std::memcpy(&m.packed[i], &bits, 4);
@@ -329,7 +327,7 @@ int write_matrix_file(const char* name40) {
   int16_t count = 0, status = kOverwrite;
   char caption[41];
   set_field(caption, 40, kMatrixCaption);
-  if (write_file_header(kOutputUnit, kMatrixFile, m.cases, n, name40, caption, 0, 4, count, sizes, b, status,
+  if (write_file_header(kMatrixOutputUnit, kMatrixFile, m.cases, n, name40, caption, 0, 4, count, sizes, b, status,
                         true) != 0) {
     last_dos_error = 0;
     return 1;
@@ -349,14 +347,14 @@ int write_matrix_file(const char* name40) {
     at += 4;
   }
   unit_table.transfer_count = at;
-  if (write_output_line(kOutputUnit, body) != 0) {
-    unit_close(kOutputUnit);  // the unfinished file goes
+  if (write_output_line(kMatrixOutputUnit, body) != 0) {
+    unit_close(kMatrixOutputUnit);  // the unfinished file goes
     last_dos_error = 0;
     return 2;
   }
   // The user's document: flushed to the disk before it takes the old
   // file's place.
-  if (unit_commit(kOutputUnit, true) != 0) {
+  if (unit_commit(kMatrixOutputUnit, true) != 0) {
     last_dos_error = 0;
     beep_times(1);
     show_numbered_message(msg_write_error);

@@ -79,8 +79,8 @@ void prepare_main_menu() {
   g.source = source_keyboard;
   g.type = type_correlations;
   raw_state() = raw_keyboard;
-  unit_close(3);
-  unit_close(5);
+  unit_close(kDataUnit);
+  unit_close(kMatrixOutputUnit);
   reset_windows();
   blank_box(2, 2, 78, 21);
   draw_frame_window(1, 1, 80, 23, 2, 3, -2);

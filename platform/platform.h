@@ -65,6 +65,10 @@ int equipment_video_bits();
 // Sends what changed on the screen to the terminal (headless: nothing).
 // Called before every wait for a key.
 void present();
+// Where the attribute of normal text is kept (read at every present; none:
+// 07h): a terminal of fewer than 8 colours shows the other attributes by
+// how they differ from it.
+void set_normal_text_attribute(const uint8_t* attr);
 // Forgets what the terminal shows, so the next present() draws everything.
 void invalidate();
 

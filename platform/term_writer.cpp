@@ -176,10 +176,10 @@ int move_bytes(std::string* out, int from_row, int from_col, int row, int col, b
 // worked out the first time it is asked for: a small change asks for few.
 class PenTable {
  public:
-  PenTable(bool mono, const Caps& caps) : mono_(mono), caps_(caps) {}
+  PenTable(bool mono, const Caps& caps, uint8_t normal) : mono_(mono), normal_(normal), caps_(caps) {}
   const Pen& operator[](uint8_t attr) const {
     if (!known_[attr]) {
-      pen_[attr] = pen_for(attr, mono_, caps_);
+      pen_[attr] = pen_for(attr, mono_, caps_, normal_);
       known_[attr] = true;
     }
     return pen_[attr];
@@ -187,6 +187,7 @@ class PenTable {
 
  private:
   bool mono_;
+  uint8_t normal_;
   const Caps& caps_;
   mutable Pen pen_[256];
   mutable std::bitset<256> known_;
@@ -318,8 +319,11 @@ struct Writer {
 
   // The pens and blankness of the frame's cells in the row being drawn.
   struct RowLook {
+    uint8_t attr[kCols];
     Pen pen[kCols];
     bool blank[kCols];
+    // Cells of one attribute share its pen; others may too.
+    bool same_pen(int a, int b) const { return attr[a] == attr[b] || pen[a] == pen[b]; }
   };
 
   // At a cell that needs drawing and shows a blank: when the run of blanks
@@ -330,13 +334,13 @@ struct Writer {
     end = col + 1;
     if (!look.blank[col]) return false;
     const Pen& p = look.pen[col];
-    if (!erasable(p)) return false;
     int last_needed = col;
     end = col;
-    while (end < kCols && look.blank[end] && look.pen[end] == p) {
+    while (end < kCols && look.blank[end] && look.same_pen(end, col)) {
       if (need[end]) last_needed = end;
       ++end;
     }
+    if (!erasable(p)) return false;
     int next = end;  // the next cell to draw after the run
     while (next < kCols && !need[next]) ++next;
     bool to_line_end = end == kCols && caps.erase_to_line_end && reaches_past_frame_ok(p);
@@ -360,7 +364,7 @@ struct Writer {
   // True when the cells [from, to] are blanks of one pen.
   static bool blank_run_reaches(const RowLook& look, int from, int to) {
     for (int c = from; c <= to; ++c)
-      if (!look.blank[c] || !(look.pen[c] == look.pen[from])) return false;
+      if (!look.blank[c] || !look.same_pen(c, from)) return false;
     return true;
   }
 
@@ -375,7 +379,8 @@ struct Writer {
     RowLook look;
     if (may_erase)
       for (int c = 0; c < kCols; ++c) {
-        look.pen[c] = pen_of(r, c);
+        look.attr[c] = frame_cell(r, c)[1];
+        look.pen[c] = pens[look.attr[c]];
         look.blank[c] = blank(frame_cell(r, c));
       }
     // A run found dearer erased than printed stays so for its later cells:
@@ -434,13 +439,16 @@ struct Writer {
   }
 
   // After an erase in the default colours: cells that look like a blank of
-  // some attribute (the monochrome normal one) are known, others not.
+  // some attribute (the one shown plain: the monochrome adapter's normal
+  // attribute, or normal text on a terminal short of colours) are known,
+  // others not.
   bool default_blanks_known() const { return is_mono_rendering(f.mono, caps); }
   void mark_default_blank(int row) {
+    const uint8_t plain = f.mono ? 0x07 : f.normal;
     for (int c = 0; c < kCols; ++c) {
       uint8_t* cell = shown_cell(row, c);
       cell[0] = ' ';
-      cell[1] = 0x07;
+      cell[1] = plain;
     }
     if (default_blanks_known())
       s.unknown[row].reset();
@@ -647,13 +655,23 @@ struct Trial {
 
 }  // namespace
 
-Pen pen_for(uint8_t attr, bool mono, const Caps& caps) {
+Pen pen_for(uint8_t attr, bool mono, const Caps& caps, uint8_t normal) {
   Pen p;
   int fg = attr & 7, bg = attr >> 4 & 7;
-  if (is_mono_rendering(mono, caps)) {
+  if (mono) {
     p.reverse = bg == 7 && fg != 7;
-    p.underline = mono && fg == 1 && bg == 0;
+    p.underline = fg == 1 && bg == 0;
     p.bold = (attr & 8) != 0;
+    return p;
+  }
+  if (caps.colors < 8) {
+    if ((attr & 0x70) != (normal & 0x70)) {
+      p.reverse = true;
+      p.bold = (attr & 8) != 0;
+    } else if ((attr & 0x0F) != (normal & 0x0F)) {
+      p.bold = (attr & 8) != 0;
+      p.underline = !p.bold;
+    }
     return p;
   }
   p.fg = static_cast<int8_t>(kAnsiOf[fg] + (attr & 8 ? 8 : 0));
@@ -678,8 +696,8 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   int rows = frame.rows < 1 ? 1 : frame.rows > kMaxRows ? kMaxRows : frame.rows;
   Frame f = frame;
   f.rows = rows;
-  const PenTable pens(frame.mono, caps);
-  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono) {
+  const PenTable pens(frame.mono, caps, frame.normal);
+  if (!shown.valid || shown.rows != rows || shown.mono != frame.mono || shown.normal != frame.normal) {
     Writer w{shown, f, caps, out, pens};
     w.repaint();
     w.place_cursor();
@@ -719,6 +737,7 @@ void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string
   for (auto& row : shown.unknown) row.reset();
   shown.rows = rows;
   shown.mono = frame.mono;
+  shown.normal = frame.normal;
   shown.valid = true;
 }
 

@@ -53,6 +53,9 @@ struct Frame {
   int cursor_row = 0, cursor_col = 0;  // hidden when outside the rows
   int cursor_start = 6, cursor_end = 7;
   bool mono = false;
+  // The attribute of normal text: a terminal of fewer than 8 colours shows
+  // the others by how they differ from it.
+  uint8_t normal = 0x07;
 };
 
 // The terminal's pen: what the next printed character gets.  -1 colours are
@@ -69,6 +72,7 @@ struct Shown {
   bool valid = false;
   int rows = 0;
   bool mono = false;
+  uint8_t normal = 0x07;  // the frame's normal text, which the pens depend on
   uint8_t cells[kMaxRows * kRowBytes] = {};
   // Cells whose look is not any cell's (a blank in the terminal's default
   // colours after a clear): they are drawn whatever the frame holds.
@@ -86,8 +90,12 @@ struct Shown {
 // sends the fewest bytes; each leaves the cells a plain repaint leaves.
 void write_frame(Shown& shown, const Frame& frame, const Caps& caps, std::string& out);
 
-// The pen an attribute byte gets.
-Pen pen_for(uint8_t attr, bool mono, const Caps& caps);
+// The pen an attribute byte gets.  A monochrome display shows its own
+// attributes (inverse, underline, bright); a colour display on a terminal
+// of fewer than 8 colours shows normal text plain, an attribute of another
+// background in inverse video and one of another foreground alone bold
+// (bright) or underlined, so that no highlight vanishes.
+Pen pen_for(uint8_t attr, bool mono, const Caps& caps, uint8_t normal = 0x07);
 // The DECSCUSR style for a cursor shape: 1 blinking block for a tall span
 // of scan lines, 3 blinking underline for a short one.
 int cursor_style_for(int start, int end);

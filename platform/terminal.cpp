@@ -391,7 +391,7 @@ int rows() {
 }
 
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int cursor_start,
-             int cursor_end, bool mono) {
+             int cursor_end, bool mono, uint8_t normal) {
   if (!g_open) return;
   if (g_resized) {
     g_resized = 0;
@@ -421,6 +421,7 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
   f.cursor_start = cursor_start;
   f.cursor_end = cursor_end;
   f.mono = mono;
+  f.normal = normal;
   f.screen_rows = g_rows;
   f.screen_cols = g_cols;
   write_frame(g_shown, f, g_setup.caps, g_out);

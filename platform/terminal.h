@@ -29,7 +29,7 @@ void size(int& rows, int& columns);
 int rows();
 // Draws what changed since the last frame.
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col,
-             int cursor_start, int cursor_end, bool mono);
+             int cursor_start, int cursor_end, bool mono, uint8_t normal);
 // Forgets the last frame, so the next present() repaints everything.
 void invalidate();
 // Waits up to timeout_ms (negative: for ever) for a key; the key word, or -1.

@@ -99,10 +99,17 @@ void set_display_rows(int rows) {
 
 int equipment_video_bits() { return g_display.mono ? 3 : 2; }
 
+namespace {
+const uint8_t kPlainNormal = 0x07;
+const uint8_t* g_normal_text = &kPlainNormal;
+}  // namespace
+
+void set_normal_text_attribute(const uint8_t* attr) { g_normal_text = attr ? attr : &kPlainNormal; }
+
 void present() {
   if (headless()) return;
   term::present(g_video, g_display.rows, g_display.cursor_row, g_display.cursor_col,
-                g_display.cursor_start, g_display.cursor_end, g_display.mono);
+                g_display.cursor_start, g_display.cursor_end, g_display.mono, *g_normal_text);
 }
 
 void invalidate() {

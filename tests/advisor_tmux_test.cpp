@@ -101,6 +101,62 @@ TEST_P(AdvisorOnATerminal, QuestionsConclusionIndexAndExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AdvisorOnATerminal, ::testing::Values(25, 50));
+// The codes of the last SGR sequence before text on a screen captured with
+// its attributes ("" when there is none on its line).
+std::string sgr_before(const std::string& screen, const std::string& text) {
+  size_t at = screen.find(text);
+  if (at == std::string::npos) return "?";
+  size_t line = screen.rfind('\n', at);
+  size_t esc = screen.rfind("\x1b[", at);
+  if (esc == std::string::npos || (line != std::string::npos && esc < line)) return "";
+  return screen.substr(esc + 2, screen.find('m', esc) - esc - 2);
+}
+
+bool has_code(const std::string& codes, const std::string& code) {
+  std::string padded = ";" + codes + ";";
+  return padded.find(";" + code + ";") != std::string::npos;
+}
+
+// On a terminal without colours (TERM=dumb) the highlighted answer stands
+// in inverse video and the others do not, whatever colours qor_cus chose:
+// its scheme A, and scheme B with normal text blue (1) on red (4).
+TEST(AdvisorWithoutColours, TheHighlightedAnswerStaysVisible) {
+  if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const std::string pkg = std::string(QOR_BUILD_DIR) + "/pkg";
+  if (!std::filesystem::exists(pkg + "/data.adv")) GTEST_SKIP() << "data.adv was not built";
+  struct {
+    const char* scheme;
+    const char* keys;  // typed in qor_cus before Enter
+  } cases[] = {{"A", "o"}, {"B, normal text 1 on 4", "oo15"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    qor_test::temp_dir dir;
+    std::filesystem::create_directory_symlink(pkg, dir.path() + "/p");
+    {
+      Tmux cus;
+      ASSERT_TRUE(cus.start({std::string(QOR_BUILD_DIR) + "/qor_cus"}, 80, 25, {{"QOR_DOS_FREE", "40960"}},
+                            dir.path()));
+      ASSERT_TRUE(cus.wait_for("SCREEN COLORS")) << cus.last_screen();
+      ASSERT_TRUE(cus.text(c.keys));
+      ASSERT_TRUE(cus.keys({"Enter"}));
+      ASSERT_TRUE(cus.wait_exit()) << cus.last_screen();
+    }
+    Tmux t;
+    ASSERT_TRUE(t.start_shell("TERM=dumb exec " + Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/qor_adv"), 80,
+                              25, {{"QOR", dir.path() + "/p"}, {"PATH", "/usr/bin:/bin"}}, dir.path()));
+    ASSERT_TRUE(t.wait_for("What do you want to learn from your data?")) << t.last_screen();
+    ASSERT_TRUE(t.keys({"Down"}));
+    std::string screen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Tmux::kDeadlineMs);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      screen = t.capture(true);
+    } while (!has_code(sgr_before(screen, "Compare groups"), "7") && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(has_code(sgr_before(screen, "Compare groups"), "7")) << screen;
+    EXPECT_FALSE(has_code(sgr_before(screen, "Describe my variables"), "7")) << screen;
+    EXPECT_FALSE(has_code(sgr_before(screen, "Relate variables"), "7")) << screen;
+  }
+}
 
 // The long line mode is the one the terminal has room for when F5 asks
 // for it, not at the start: a terminal made taller offers 50 or 43 lines,

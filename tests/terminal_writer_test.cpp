@@ -305,6 +305,70 @@ TEST(TerminalWriter, MonochromeAttributes) {
   }
 }
 
+// A colour display on a terminal of fewer than 8 colours: normal text is
+// plain, and every attribute of another background shows in inverse video,
+// one of another foreground alone bold (bright) or underlined, so that a
+// highlight never looks like normal text, whatever the colours chosen.
+TEST(TerminalWriter, FewColoursTellEveryAttributeFromNormalText) {
+  struct Case {
+    uint8_t normal, attr;
+    bool bold, underline, reverse;
+  };
+  const Case cases[] = {
+      // Scheme A: black on white text, a highlight of white on black.
+      {0x70, 0x70, false, false, false}, {0x70, 0x07, false, false, true},
+      {0x70, 0x79, true, false, false},  {0x70, 0x74, false, true, false},
+      {0x70, 0x17, false, false, true},
+      // Normal text blue on red: the reversed slot (red on blue), active
+      // text and keys, a bright foreground, a blue background.
+      {0x41, 0x41, false, false, false}, {0x41, 0x14, false, false, true},
+      {0x41, 0x45, false, true, false},  {0x41, 0x4D, true, false, false},
+      {0x41, 0x13, false, false, true},  {0x41, 0x1D, true, false, true},
+      // The plain light grey on black.
+      {0x07, 0x07, false, false, false}, {0x07, 0x70, false, false, true},
+      {0x07, 0x0F, true, false, false},  {0x07, 0x03, false, true, false},
+  };
+  for (int colours : {0, 2}) {
+    Caps caps;
+    caps.colors = colours;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(colours) + " colours, normal " + std::to_string(c.normal) + ", attribute " +
+                   std::to_string(c.attr));
+      std::vector<uint8_t> cells = blank_cells(c.normal);
+      put_text(cells, 0, 0, "Text", c.attr);
+      Frame f = frame_of(cells);
+      f.normal = c.normal;
+      Emulator e(25, 80);
+      Shown shown;
+      e.feed(write(shown, f, caps));
+      Look got = actual(e, 0, 0);
+      EXPECT_EQ(got.ch, uint32_t{'T'});
+      EXPECT_EQ(got.bold, c.bold);
+      EXPECT_EQ(got.underline, c.underline);
+      EXPECT_EQ(got.reverse, c.reverse);
+      EXPECT_EQ(got.fg, -1);  // the terminal's own colours
+      EXPECT_EQ(got.bg, -1);
+      Look blank = actual(e, 5, 5);
+      EXPECT_FALSE(blank.bold || blank.underline || blank.reverse) << "normal text is plain";
+    }
+  }
+  // Other colours for normal text change how the same cells look: the
+  // frame is drawn again though no cell changed.
+  Caps caps;
+  caps.colors = 2;
+  std::vector<uint8_t> cells = blank_cells(0x70);
+  put_text(cells, 0, 0, "Text", 0x07);
+  Frame f = frame_of(cells);
+  f.normal = 0x70;
+  Emulator e(25, 80);
+  Shown shown;
+  e.feed(write(shown, f, caps));
+  f.normal = 0x07;
+  e.feed(write(shown, f, caps));
+  EXPECT_FALSE(actual(e, 0, 0).reverse);
+  EXPECT_TRUE(actual(e, 5, 5).reverse);
+}
+
 TEST(TerminalWriter, OneCellChangeIsSmallAndRight) {
   std::vector<uint8_t> cells = every_cell();
   Emulator e(25, 80);
@@ -617,13 +681,15 @@ std::vector<Terminal> terminals() {
 // Plays the frames into two emulators, one through the capabilities, one
 // through plain repaints; after each the grids must agree.  The bytes of
 // the last frame sent with the capabilities.
-size_t play_alike(const Terminal& t, const std::vector<std::vector<uint8_t>>& frames, bool mono = false) {
+size_t play_alike(const Terminal& t, const std::vector<std::vector<uint8_t>>& frames, bool mono = false,
+                  uint8_t normal = 0x07) {
   Emulator fast(t.rows, t.cols), plain(t.rows, t.cols);
   Shown fast_shown;
   size_t last = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     Frame f = frame_of(frames[i], 25, 26, 0);
     f.mono = mono;
+    f.normal = normal;
     if (t.size_known) {
       f.screen_rows = t.rows;
       f.screen_cols = t.cols;
@@ -716,6 +782,18 @@ TEST(TerminalWriterCapabilities, EachWayLeavesWhatAPlainRepaintLeaves) {
   for (const Terminal& t : terminals()) {
     SCOPED_TRACE(std::string(t.name) + ": monochrome");
     play_alike(t, {blank_runs(0), blank_runs(1), editor_screen(1), editor_screen(2), blank_cells(0x07)}, true);
+  }
+  // Without colours normal text is shown plain, whatever its attribute: the
+  // erases in the terminal's own colours stand for it.
+  for (const Terminal& t : terminals()) {
+    Terminal none = t;
+    none.caps.colors = 0;
+    for (uint8_t normal : {uint8_t{0x07}, uint8_t{0x41}, uint8_t{0x70}}) {
+      SCOPED_TRACE(std::string(t.name) + ": no colours, normal text " + std::to_string(normal));
+      for (const Case& c : cases) play_alike(none, c.frames, false, normal);
+      play_alike(none, {blank_cells(normal), editor_screen(1, normal), editor_screen(2, normal), blank_cells(0x07)},
+                 false, normal);
+    }
   }
 }
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   size_t got = std::fread(record.data(), 1, record.size(), f);
   std::fclose(f);
   if (!normal_exit) return 3;  // the status of a program that found no key
-  f = std::fopen("conf_qor~new", "wb");
+  f = std::fopen("conf_qor~new", "wbx");  // a file of its own, made new
   if (!f) return 1;
   bool written = std::fwrite(record.data(), 1, got, f) == got;
   if (std::fclose(f) != 0 || !written || std::rename("conf_qor~new", "conf_qor") != 0) return 1;
