@@ -60,7 +60,96 @@ void set_screen_lines_word(int16_t w) {
   shared_state.screen_lines[1] = static_cast<uint8_t>((w >> 8) & 0xFF);
 }
 
-// The words of record 5, in their order.
+// ---- the layout of the records, each field once
+
+// The fields of the file by what they hold.
+enum class conf_field : uint8_t {
+  job_header,       // record 1
+  other_data_file,  // record 2: vfq_data_file_name, or data_file_name under VFQ
+  data_file,        // record 3: data_file_name, or vfq_data_file_name under VFQ
+  data_path,
+  selection_file,  // record 4
+  menu_count,
+  menu_entries,
+  record5_words,  // record 5: the fourteen words of shared_state
+  scratch_path,   // record 6
+  colour_slots,   // slots 1..7
+  output_words,   // output_settings
+  launch_words,   // launch_settings
+  unit_name,      // records 7 and 8: the file of a unit reopened at the next start
+  unit_position,
+};
+
+// count fields of width columns back to back from column (1-based): field
+// i stands at column + i * width.  The writer puts each field there.  The
+// reader starts at the column of a record's first number and lets it move
+// on from field to field (read_int_field), so that a number that does not
+// parse shifts those after it in its record; only the user-menu entries,
+// read after a count that parsed, start again at their own column.
+struct field_place {
+  conf_field field;
+  int record;
+  int column;
+  int width;
+  int count;
+};
+
+constexpr field_place kLayout[] = {
+    {conf_field::job_header, 1, 1, 79, 1},
+    {conf_field::other_data_file, 2, 1, 41, 1},
+    {conf_field::data_file, 3, 1, 40, 1},
+    {conf_field::data_path, 3, 41, 30, 1},
+    {conf_field::selection_file, 4, 1, 40, 1},
+    {conf_field::menu_count, 4, 58, 2, 1},
+    {conf_field::menu_entries, 4, 60, 2, kUserMenuMax},
+    {conf_field::record5_words, 5, 1, 5, 14},
+    {conf_field::scratch_path, 6, 1, 10, 1},
+    {conf_field::colour_slots, 6, 11, 4, 7},
+    {conf_field::output_words, 6, 39, 5, 6},
+    {conf_field::launch_words, 6, 69, 2, 3},
+    {conf_field::unit_name, 7, 1, 40, 1},
+    {conf_field::unit_position, 7, 41, 10, 1},
+};
+
+constexpr const field_place& place(conf_field f) { return kLayout[static_cast<int>(f)]; }
+
+// Columns 1..79 hold the data; CR and LF end the record.
+constexpr int kDataColumns = kConfRecordLength - 2;
+
+constexpr int end_column(const field_place& p) { return p.column + p.count * p.width - 1; }
+
+// Each field in its row, within the data columns and after the one before
+// it in its record; the numbers the reader reads on one moving column
+// stand back to back.
+constexpr bool layout_holds() {
+  for (int i = 0; i < static_cast<int>(sizeof kLayout / sizeof kLayout[0]); ++i) {
+    const field_place& p = kLayout[i];
+    if (static_cast<int>(p.field) != i || p.column < 1 || end_column(p) > kDataColumns) return false;
+    if (i > 0 && kLayout[i - 1].record == p.record && end_column(kLayout[i - 1]) >= p.column) return false;
+  }
+  return true;
+}
+static_assert(layout_holds());
+static_assert(end_column(place(conf_field::colour_slots)) + 1 == place(conf_field::output_words).column);
+static_assert(end_column(place(conf_field::output_words)) + 1 == place(conf_field::launch_words).column);
+
+// A text field's characters from the record; a setting wider than the field
+// takes the columns after it too.
+void get_text(conf_field f, char* setting, int length) {
+  std::memcpy(setting, config_line + place(f).column - 1, static_cast<size_t>(length));
+}
+
+void get_text(conf_field f, char* setting) { get_text(f, setting, place(f).width); }
+
+// length characters of a setting into a text field (at most its width).
+void put_text(conf_field f, const char* setting, int length) {
+  std::memcpy(config_line + place(f).column - 1, setting, static_cast<size_t>(length));
+}
+
+void put_text(conf_field f, const char* setting) { put_text(f, setting, place(f).width); }
+
+// The words of record 5, in their order; the screen_lines bytes stand
+// between them as one word.
 int16_t* record5_word(int i) {
   shared_state_record& s = shared_state;
   int16_t* const words[14] = {&s.scratch_mode,   &s.output_destination, &s.data_file_state, &s.selection_state,
@@ -82,6 +171,68 @@ int16_t* launch_word(int i) {
   int16_t* const words[3] = {&l.printer_port, &l.launch_mode, &l.launch_reserved};
   return words[i];
 }
+
+// Number i of a run as the file holds it: what the writer writes, and what
+// the setting keeps when the reader's field does not parse.
+int16_t number_of(conf_field f, int i) {
+  switch (f) {
+    case conf_field::menu_count: return program_table.user_menu_count;
+    case conf_field::menu_entries: return program_table.user_menu_entries[i];
+    case conf_field::record5_words: {
+      const int16_t* w = record5_word(i);
+      return w ? *w : screen_lines_word();
+    }
+    case conf_field::colour_slots: return static_cast<int8_t>(colour_table[1 + i]);  // 128 and above as negatives
+    case conf_field::output_words: return *output_word(i);
+    case conf_field::launch_words: return *launch_word(i);
+    default: return 0;
+  }
+}
+
+// Number i of a run as read into its setting, with the reader's own
+// conversions: a user-menu entry clamped to 1..32, the colours replaced on
+// a monochrome display.
+void take_number(conf_field f, int i, int16_t value) {
+  switch (f) {
+    case conf_field::menu_entries:
+      program_table.user_menu_entries[i] = static_cast<uint8_t>(clamp16(value, 1, 32));
+      break;
+    case conf_field::record5_words:
+      if (int16_t* w = record5_word(i))
+        *w = value;
+      else
+        set_screen_lines_word(value);
+      break;
+    case conf_field::colour_slots: {
+      const int slot = 1 + i;
+      if (monochrome_display) value = slot == 6 ? 112 : value > 8 ? 15 : 7;
+      colour_table[slot] = static_cast<uint8_t>(value & 0xFF);
+      break;
+    }
+    case conf_field::output_words: *output_word(i) = value; break;
+    case conf_field::launch_words: *launch_word(i) = value; break;
+    default: break;
+  }
+}
+
+// The first count numbers of a run from the moving column.
+void get_numbers(conf_field f, int16_t& column, int count) {
+  for (int i = 0; i < count; ++i) {
+    int16_t value = number_of(f, i);
+    get_int16(column, place(f).width, value);
+    take_number(f, i, value);
+  }
+}
+
+void get_numbers(conf_field f, int16_t& column) { get_numbers(f, column, place(f).count); }
+
+// The first count numbers of a run, each at its column.
+void put_numbers(conf_field f, int count) {
+  const field_place& p = place(f);
+  for (int i = 0; i < count; ++i) put_number(p.column + i * p.width, p.width, number_of(f, i));
+}
+
+void put_numbers(conf_field f) { put_numbers(f, place(f).count); }
 
 // A checked directory taken into a setting of the given width: refused
 // when check_path refuses it or when the checked form, with its trailing
@@ -130,9 +281,10 @@ int reopen_unit(int unit) {
     unit_close(unit);
     return 1;
   }
-  int16_t column = 41;
+  const field_place& at = place(conf_field::unit_position);
+  int16_t column = static_cast<int16_t>(at.column);
   int32_t position = 0;
-  get_int32(column, 10, position);
+  get_int32(column, at.width, position);
   unit_table.position[unit] = position;
   if (position < 0) return 1;  // the unit stays open
   if (position > plat::file_size(handle)) {
@@ -160,9 +312,9 @@ int read_conf_record() {
 }
 
 int write_conf_record() {
-  config_line[79] = kCR;
-  config_line[80] = kLF;
-  for (int i = 0; i < 80; ++i)
+  config_line[kDataColumns] = kCR;
+  config_line[kDataColumns + 1] = kLF;
+  for (int i = 0; i <= kDataColumns; ++i)
     if (config_line[i] == 0) config_line[i] = ' ';
   unit_table.transfer_count = kConfRecordLength;
   return write_output_line(kConfUnit, reinterpret_cast<const uint8_t*>(config_line));
@@ -170,8 +322,9 @@ int write_conf_record() {
 
 int write_unit_record(int unit, const char* name40) {
   blank_record();
-  std::memcpy(config_line, name40, 40);
-  put_number(41, 10, bad_unit(unit) ? 0 : unit_table.position[unit]);
+  put_text(conf_field::unit_name, name40);
+  const field_place& at = place(conf_field::unit_position);
+  put_number(at.column, at.width, bad_unit(unit) ? 0 : unit_table.position[unit]);
   return write_conf_record();
 }
 
@@ -270,55 +423,50 @@ int read_conf(bool reopen_units) {
 
   // Record 1: the job header.
   if (read_conf_record()) return read_failed();
-  std::memcpy(s.job_header, config_line, 79);
+  get_text(conf_field::job_header, s.job_header);
 
   // Record 2: the VFQ module's own data file.
   if (read_conf_record()) return read_failed();
-  std::memcpy(path_settings.vfq_data_file_name, config_line, 41);
+  get_text(conf_field::other_data_file, path_settings.vfq_data_file_name);
 
   // Record 3: the data file and the data path.
   if (read_conf_record()) return read_failed();
-  std::memcpy(s.data_file_name, config_line, 40);
-  if (config_line[40] != ' ') {
-    if (!take_checked_path(config_line + 40, 30, path_settings.data_path, 30))
-      std::memset(path_settings.data_path, ' ', 30);
-  } else {
-    std::memcpy(path_settings.data_path, config_line + 40, 30);
+  get_text(conf_field::data_file, s.data_file_name);
+  {
+    const field_place& path = place(conf_field::data_path);
+    const char* text = config_line + path.column - 1;
+    if (text[0] != ' ') {
+      if (!take_checked_path(text, path.width, path_settings.data_path, path.width))
+        std::memset(path_settings.data_path, ' ', static_cast<size_t>(path.width));
+    } else {
+      get_text(conf_field::data_path, path_settings.data_path);
+    }
   }
   if (module_code_is_vfq()) swap_bytes(reinterpret_cast<uint8_t*>(s.data_file_name),
-                                       reinterpret_cast<uint8_t*>(path_settings.vfq_data_file_name), 40);
+                                       reinterpret_cast<uint8_t*>(path_settings.vfq_data_file_name),
+                                       place(conf_field::data_file).width);
 
   // Record 4: the selection file and the user menu.
   if (read_conf_record()) return read_failed();
-  std::memcpy(s.selection_file_name, config_line, 40);
+  get_text(conf_field::selection_file, s.selection_file_name);
   {
-    int16_t column = 58;
+    const field_place& count_at = place(conf_field::menu_count);
+    int16_t column = static_cast<int16_t>(count_at.column);
     int16_t count = 0;
-    get_int16(column, 2, count);
+    get_int16(column, count_at.width, count);
+    // Another count keeps the program's built-in user menu.
     if (count >= 1 && count <= kUserMenuMax) {
       program_table.user_menu_count = static_cast<uint8_t>(count);
-      column = 60;
-      for (int i = 0; i < count; ++i) {
-        int16_t entry = program_table.user_menu_entries[i];
-        get_int16(column, 2, entry);
-        program_table.user_menu_entries[i] = static_cast<uint8_t>(clamp16(entry, 1, 32));
-      }
+      column = static_cast<int16_t>(place(conf_field::menu_entries).column);
+      get_numbers(conf_field::menu_entries, column, count);
     }
   }
 
   // Record 5: the fourteen words.
   if (read_conf_record()) return read_failed();
   {
-    int16_t column = 1;
-    for (int i = 0; i < 14; ++i) {
-      if (int16_t* w = record5_word(i)) {
-        get_int16(column, 5, *w);
-      } else {
-        int16_t lines = screen_lines_word();
-        get_int16(column, 5, lines);
-        set_screen_lines_word(lines);
-      }
-    }
+    int16_t column = static_cast<int16_t>(place(conf_field::record5_words).column);
+    get_numbers(conf_field::record5_words, column);
   }
   // The data file named by record 3 is checked only now that record 5 has
   // said whether it still needs checking.
@@ -326,25 +474,19 @@ int read_conf(bool reopen_units) {
 
   // Record 6: scratch path, colours, output and launch settings.
   if (read_conf_record()) return read_failed();
-  if (config_line[0] != ' ') {
-    if (!take_checked_path(config_line, 10, s.scratch_path, 10)) {
-      std::memset(s.scratch_path, ' ', 10);
+  {
+    const field_place& path = place(conf_field::scratch_path);
+    const char* text = config_line + path.column - 1;
+    if (text[0] == ' ' || !take_checked_path(text, path.width, s.scratch_path, path.width)) {
+      std::memset(s.scratch_path, ' ', static_cast<size_t>(path.width));
       s.scratch_mode = 1;
     }
-  } else {
-    std::memset(s.scratch_path, ' ', 10);
-    s.scratch_mode = 1;
   }
   {
-    int16_t column = 11;
-    for (int slot = 1; slot <= 7; ++slot) {
-      int16_t value = static_cast<int8_t>(colour_table[slot]);
-      get_int16(column, 4, value);
-      if (monochrome_display) value = slot == 6 ? 112 : value > 8 ? 15 : 7;
-      colour_table[slot] = static_cast<uint8_t>(value & 0xFF);
-    }
-    for (int i = 0; i < 6; ++i) get_int16(column, 5, *output_word(i));
-    for (int i = 0; i < 3; ++i) get_int16(column, 2, *launch_word(i));
+    int16_t column = static_cast<int16_t>(place(conf_field::colour_slots).column);
+    get_numbers(conf_field::colour_slots, column);
+    get_numbers(conf_field::output_words, column);
+    get_numbers(conf_field::launch_words, column);
   }
 
   // Record 7: the output file or printer, reopened at its position.
@@ -362,7 +504,8 @@ int read_conf(bool reopen_units) {
       return read_failed();
     }
     if (go_on) {
-      std::memcpy(output_file_name, config_line, 42);
+      // The whole setting from column 1, two columns past the name.
+      get_text(conf_field::unit_name, output_file_name, sizeof output_file_name);
       select_line_chars();
     }
   }
@@ -376,7 +519,7 @@ int read_conf(bool reopen_units) {
       if (r == 1) {
         s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);
       } else {
-        std::memcpy(macro_state.file_name, config_line, 41);
+        get_text(conf_field::unit_name, macro_state.file_name, sizeof macro_state.file_name);
         macro_state.playing = (s.macro_mode & 1) ? 1 : 0;
         macro_state.recording = (s.macro_mode & 2) ? 1 : 0;
         if (module_side()) read_task_header_record();
@@ -425,29 +568,30 @@ void write_conf() {
 
   // Record 1.
   blank_record();
-  std::memcpy(config_line, s.job_header, 79);
+  put_text(conf_field::job_header, s.job_header);
   if (write_conf_record()) return fail();
 
-  // Record 2.
+  // Record 2: under VFQ the 40 columns of data_file_name, the 41st blank.
+  const int name_width = place(conf_field::data_file).width;
   blank_record();
   if (vfq)
-    std::memcpy(config_line, s.data_file_name, 40);
+    put_text(conf_field::other_data_file, s.data_file_name, name_width);
   else
-    std::memcpy(config_line, path_settings.vfq_data_file_name, 41);
+    put_text(conf_field::other_data_file, path_settings.vfq_data_file_name);
   if (write_conf_record()) return fail();
 
   // Record 3.
   blank_record();
-  std::memcpy(config_line, vfq ? path_settings.vfq_data_file_name : s.data_file_name, 40);
-  std::memcpy(config_line + 40, path_settings.data_path, 30);
+  put_text(conf_field::data_file, vfq ? path_settings.vfq_data_file_name : s.data_file_name);
+  put_text(conf_field::data_path, path_settings.data_path);
   if (write_conf_record()) return fail();
 
   // Record 4.
   blank_record();
-  std::memcpy(config_line, s.selection_file_name, 40);
-  put_number(58, 2, program_table.user_menu_count);
-  for (int i = 0; i < program_table.user_menu_count && i < kUserMenuMax; ++i)
-    put_number(60 + 2 * i, 2, program_table.user_menu_entries[i]);
+  put_text(conf_field::selection_file, s.selection_file_name);
+  put_numbers(conf_field::menu_count);
+  put_numbers(conf_field::menu_entries, program_table.user_menu_count < kUserMenuMax ? program_table.user_menu_count
+                                                                                    : kUserMenuMax);
   if (write_conf_record()) return fail();
 
   // Record 5.
@@ -456,18 +600,15 @@ void write_conf() {
   // first page break.
   if (output_settings.page_line == 4) output_settings.page_line = 5;
   blank_record();
-  for (int i = 0; i < 14; ++i) {
-    const int16_t* w = record5_word(i);
-    put_number(1 + 5 * i, 5, w ? *w : screen_lines_word());
-  }
+  put_numbers(conf_field::record5_words);
   if (write_conf_record()) return fail();
 
   // Record 6.
   blank_record();
-  std::memcpy(config_line, s.scratch_path, 10);
-  for (int slot = 1; slot <= 7; ++slot) put_number(11 + 4 * (slot - 1), 4, static_cast<int8_t>(colour_table[slot]));
-  for (int i = 0; i < 6; ++i) put_number(39 + 5 * i, 5, *output_word(i));
-  for (int i = 0; i < 3; ++i) put_number(69 + 2 * i, 2, *launch_word(i));
+  put_text(conf_field::scratch_path, s.scratch_path);
+  put_numbers(conf_field::colour_slots);
+  put_numbers(conf_field::output_words);
+  put_numbers(conf_field::launch_words);
   if (write_conf_record()) return fail();
 
   // Record 7: the output file; the position is unit 6's for either device.
