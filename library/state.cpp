@@ -39,6 +39,9 @@ bool module_code_is_vfq() { return std::memcmp(module_code(), "VFQ     ", 8) == 
 void reset_shared_state() {
   variant = library_variant{};
   std::memset(&shared_state, 0, sizeof shared_state);
+  // A text as the job header is: blank-padded, so that a header typed into
+  // it (a matrix file's) is saved and printed with blanks after it.
+  std::memset(shared_state.header_text, ' ', 79);
   std::memset(&output_settings, 0, sizeof output_settings);
   std::memset(colour_table, 0, sizeof colour_table);
   std::memset(&launch_settings, 0, sizeof launch_settings);

@@ -118,6 +118,24 @@ TEST_F(MatrixEditor, ACorrelationMatrixTypedThroughTheMenusIsSavedByteForByte) {
   EXPECT_EQ(read_file("CROSS.QOR"), data_file_bytes(correlations_file(2, "Cross")));
 }
 
+// The header of a new matrix starts blank: whatever way it is typed (over
+// the offered text, after a move that keeps the text, or not at all) the
+// file's header section holds it padded with blanks.
+TEST_F(MatrixEditor, ANewMatrixsHeaderIsBlankPadded) {
+  struct {
+    const char* what;
+    std::string typed, header;
+  } cases[] = {{"typed over the field", "TEST HEADER", "TEST HEADER"},
+               {"typed after a move", kRight + "TEST HEADER", "TEST HEADER"},
+               {"none typed", "", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(typed_correlations("y", "H.QOR", c.typed) + kEsc), 211);
+    EXPECT_EQ(read_file("H.QOR"), data_file_bytes(correlations_file(1, c.header)));
+    std::remove("H.QOR");
+  }
+}
+
 TEST_F(MatrixEditor, EachCreateStartsFromClearedArraysWithTheBoundsOfItsType) {
   // A correlation matrix first, then in the same run a similarity matrix:
   // it gets variable numbers 1..n, zero means and a case count of 0, never
