@@ -6,6 +6,7 @@
 #include "advisor/adv_screen.h"
 #include "library/bindings.h"
 #include "library/keys.h"
+#include "library/menus.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
@@ -359,106 +360,132 @@ void search_index() {
 
 int show_index_help(int row) { return adv_show_help_box(row, kAdvIndexHelp, 5); }
 
-void index_screen() {
-  const int r = adv_state.history_height;
+namespace {
+
+// The index is a line of terms seen through its page of two columns of r
+// rows: Up and Down step along it as the library's views do (Scroll Lock
+// does not move the index), so that the page follows the cursor a term at
+// a time.
+void step_term(view_step step, int page) {
+  const int n = terms();
+  int16_t pos = static_cast<int16_t>(current() - top() + 1), first = top();
+  if (step_in_view(step, pos, first, std::min(page, n), n, false) != view_outcome::moved) return;
+  set_top(first);
+  set_current(first + pos - 1);
+}
+
+// The movement keys: Left and Right jump a column on the page (from its
+// first or last place a step, from a column that has no place there the
+// page's first or last term), PgUp and PgDn a page, Home and End to the ends.
+void move_over_index(int key, int r) {
+  const int n = terms(), page = 2 * r, c = current(), t = top();
+  switch (key) {
+    case adv_key_up:
+      step_term(view_step::back, page);
+      break;
+    case adv_key_down:
+      step_term(view_step::forward, page);
+      break;
+    case adv_key_left:
+      if (c - t >= r)
+        set_current(c - r);
+      else if (c == t)
+        step_term(view_step::back, page);
+      else
+        set_current(t);
+      break;
+    case adv_key_right:
+      if (c - t < r)
+        set_current(std::min(c + r, n - 1));
+      else if (c == t + page - 1)
+        step_term(view_step::forward, page);
+      else
+        set_current(std::min(t + page - 1, n - 1));
+      break;
+    case adv_key_pgdn:
+      if (c < n - 1) {
+        set_current(std::min(c + page, n - 1));
+        set_top(std::max(0, std::min(t + page, n - page)));
+      }
+      break;
+    case adv_key_pgup:
+      if (c > 0) {
+        set_current(std::max(0, c - page));
+        set_top(std::max(0, t - page));
+      }
+      break;
+    case adv_key_home:
+      if (c > 0) {
+        set_current(0);
+        set_top(0);
+      }
+      break;
+    case adv_key_end:
+      if (c < n - 1) {
+        set_current(n - 1);
+        set_top(std::max(0, n - page));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A letter goes to the first term that begins with it, on a page as early
+// as the last page allows.
+void jump_to_letter(int key, int r) {
+  if (!((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'))) return;
+  int i = index_find_letter(raise(key));
+  set_current(i);
+  set_top(std::max(0, std::min(i, terms() - 2 * r)));
+}
+
+// The keys that do more than move: a term's pages, the search, the key
+// help.  The key that closed the help, unless Esc, is the next key.
+int index_command(int key) {
+  if (key == adv_key_enter || key == adv_key_space) {
+    show_term_box(current());
+  } else if (key == adv_key_alt_s) {
+    search_index();
+    adv_draw_status_line(screen_last_row(), 2);
+    draw_index_page();
+  } else if (key == adv_key_f9) {
+    int k = show_index_help(screen_last_row());
+    adv_draw_status_line(screen_last_row(), 2);
+    if (k != adv_key_esc) return k;
+  }
+  return 0;
+}
+
+// The window over the history, rows 1 .. r + 2, with the current term on
+// the page and the index's status line.
+void open_index_window(int r) {
   adv_state.index_rows = static_cast<int16_t>(r);
-  const int page = 2 * r;
-  set_top(std::max(0, std::min<int>(top(), current() - page + 1)));
+  set_top(std::max(0, std::min<int>(top(), current() - 2 * r + 1)));
   cui_open_window(1, 1, 80, r + 2);
   cui_fill_frame_box(1, 1, 80, r + 2, 2);
   adv_set_colour(4);
   cui_put_text(1, 37, " INDEX ");
   adv_draw_status_line(screen_last_row(), 2);
   draw_index_page();
+}
+
+}  // namespace
+
+void index_screen() {
+  const int r = adv_state.history_height;
+  open_index_window(r);
   int pending = 0;
   for (;;) {
     int key = pending != 0 ? pending : adv_get_key();
     pending = 0;
-    const int n = terms();
-    const int c = current(), t = top();
     if (key == adv_key_esc) break;
-    if (n > 0) {
-      switch (key) {
-        case adv_key_up:
-          if (c > 0) {
-            set_current(c - 1);
-            if (c - 1 < t) set_top(t - 1);
-          }
-          break;
-        case adv_key_down:
-          if (c < n - 1) {
-            set_current(c + 1);
-            if (c + 1 >= t + page) set_top(t + 1);
-          }
-          break;
-        case adv_key_left:
-          if (c - t >= r) {
-            set_current(c - r);
-          } else if (c == t) {
-            if (c > 0) {
-              set_current(c - 1);
-              if (c - 1 < t) set_top(t - 1);
-            }
-          } else {
-            set_current(t);
-          }
-          break;
-        case adv_key_right:
-          if (c - t < r) {
-            set_current(std::min(c + r, n - 1));
-          } else if (c == t + page - 1) {
-            if (c < n - 1) {
-              set_current(c + 1);
-              if (c + 1 >= t + page) set_top(t + 1);
-            }
-          } else {
-            set_current(std::min(t + page - 1, n - 1));
-          }
-          break;
-        case adv_key_pgdn:
-          if (c < n - 1) {
-            set_current(std::min(c + page, n - 1));
-            set_top(std::max(0, std::min(t + page, n - page)));
-          }
-          break;
-        case adv_key_pgup:
-          if (c > 0) {
-            set_current(std::max(0, c - page));
-            set_top(std::max(0, t - page));
-          }
-          break;
-        case adv_key_home:
-          if (c > 0) {
-            set_current(0);
-            set_top(0);
-          }
-          break;
-        case adv_key_end:
-          if (c < n - 1) {
-            set_current(n - 1);
-            set_top(std::max(0, n - page));
-          }
-          break;
-        default:
-          break;
-      }
-      if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
-        int i = index_find_letter(raise(key));
-        set_current(i);
-        set_top(std::max(0, std::min(i, n - page)));
-      }
+    const int c = current(), t = top();
+    if (terms() > 0) {
+      move_over_index(key, r);
+      jump_to_letter(key, r);
     }
-    if (key == adv_key_enter || key == adv_key_space) {
-      show_term_box(current());
-    } else if (key == adv_key_alt_s) {
-      search_index();
-      adv_draw_status_line(screen_last_row(), 2);
-      draw_index_page();
-    } else if (key == adv_key_f9) {
-      int k = show_index_help(screen_last_row());
-      adv_draw_status_line(screen_last_row(), 2);
-      if (k != adv_key_esc) pending = k;
-    }
+    pending = index_command(key);
     if (current() != c || top() != t) draw_index_page();
   }
   close_window();

@@ -15,6 +15,10 @@ constexpr int kAdvTermChars = 38;
 
 extern const char kAdvIndexHelp[5][37];
 
+// The index in a window over the history until Esc: the page of terms
+// with the current one highlighted, the keys that move over it, a term's
+// pages, the search and the key help.  The current term and the page are
+// kept for the next time.
 void index_screen();
 void draw_index_page();
 int index_find_letter(int letter);

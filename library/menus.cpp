@@ -332,73 +332,68 @@ void draw_menu_items(int current, selection_set selection, menu_descriptor descr
   }
 }
 
-// ---------------------------------------------------------------- grid_move
+// ---------------------------------------------------------------- step_in_view and grid_move
 
-namespace {
-
-enum class axis_step { back, forward, page_back, page_forward };
-enum class axis_outcome { moved, start_edge, end_edge };
-
-// One step along rows (or columns): pos is the cursor inside the view,
-// first what lies before the view.
-axis_outcome move_on_axis(axis_step s, int16_t& pos, int16_t& first, int shown, int total, bool scroll) {
+view_outcome step_in_view(view_step s, int16_t& pos, int16_t& first, int shown, int total, bool scroll) {
   switch (s) {
-    case axis_step::back:
-      if (first + pos == 1) return axis_outcome::start_edge;
+    case view_step::back:
+      if (first + pos == 1) return view_outcome::start_edge;
       if (scroll && first > 0) {
         --first;
       } else if (--pos == 0) {
         pos = 1;
         --first;
       }
-      return axis_outcome::moved;
-    case axis_step::forward:
-      if (first + pos == total) return axis_outcome::end_edge;
+      return view_outcome::moved;
+    case view_step::forward:
+      if (first + pos == total) return view_outcome::end_edge;
       if (scroll && first + shown < total) {
         ++first;
       } else if (++pos > shown) {
         ++first;
         pos = word(shown);
       }
-      return axis_outcome::moved;
-    case axis_step::page_back:
+      return view_outcome::moved;
+    case view_step::page_back:
       if (scroll && first > 0) {
         first = word(std::max(0, first - shown));
       } else if (pos != 1) {
         pos = 1;
       } else if (first == 0) {
-        return axis_outcome::start_edge;
+        return view_outcome::start_edge;
       } else {
         first = word(std::max(0, first - shown + 1));
         pos = 1;
       }
-      return axis_outcome::moved;
-    case axis_step::page_forward:
+      return view_outcome::moved;
+    case view_step::page_forward:
       if (scroll && first + shown < total) {
         first = word(std::min(first + shown, total - shown));
       } else if (pos != shown) {
         pos = word(shown);
       } else if (total - shown <= first) {
-        return axis_outcome::end_edge;
+        return view_outcome::end_edge;
       } else {
         first = word(std::min(total - shown, first + shown - 1));
         pos = word(shown);
       }
-      return axis_outcome::moved;
+      return view_outcome::moved;
   }
-  return axis_outcome::moved;
+  return view_outcome::moved;
 }
+
+namespace {
 
 struct movement_key {
   int key;
   bool on_rows;
-  axis_step step;
+  view_step step;
 };
 constexpr movement_key kMovementKeys[] = {
-    {scan_up, true, axis_step::back},          {scan_down, true, axis_step::forward},
-    {scan_pgup, true, axis_step::page_back},   {scan_pgdn, true, axis_step::page_forward},
-    {scan_left, false, axis_step::back},       {scan_right, false, axis_step::forward},
-    {scan_ctrl_left, false, axis_step::page_back}, {scan_ctrl_right, false, axis_step::page_forward},
+    {scan_up, true, view_step::back},          {scan_down, true, view_step::forward},
+    {scan_pgup, true, view_step::page_back},   {scan_pgdn, true, view_step::page_forward},
+    {scan_left, false, view_step::back},       {scan_right, false, view_step::forward},
+    {scan_ctrl_left, false, view_step::page_back}, {scan_ctrl_right, false, view_step::page_forward},
 };
 
 }  // namespace
@@ -429,13 +424,13 @@ int grid_move(int key, int16_t& row, int16_t& col, int16_t& first_row, int16_t& 
       first_col < 0 || first_col > total_cols - vc)
     return 1;
 
-  axis_outcome o = m->on_rows ? move_on_axis(m->step, row, first_row, vr, total_rows, scroll)
-                              : move_on_axis(m->step, col, first_col, vc, total_cols, scroll);
-  if (o == axis_outcome::moved) return 0;
+  view_outcome o = m->on_rows ? step_in_view(m->step, row, first_row, vr, total_rows, scroll)
+                              : step_in_view(m->step, col, first_col, vc, total_cols, scroll);
+  if (o == view_outcome::moved) return 0;
   if (!wrap) return 1;
   // Wrapping goes on in the neighbouring column (rows) or row (columns).
   if (m->on_rows) {
-    if (o == axis_outcome::start_edge) {
+    if (o == view_outcome::start_edge) {
       col = word(col == 1 ? vc : col - 1);
       row = word(vr);
     } else {
@@ -443,7 +438,7 @@ int grid_move(int key, int16_t& row, int16_t& col, int16_t& first_row, int16_t& 
       row = 1;
     }
   } else {
-    if (o == axis_outcome::start_edge) {
+    if (o == view_outcome::start_edge) {
       row = word(row == 1 ? vr : row - 1);
       col = word(vc);
     } else {

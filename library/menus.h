@@ -86,6 +86,18 @@ void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bo
                           int16_t& row, int16_t& col, int rows, int cols, int multi, menu_descriptor descriptor,
                           menu_grid grid, selection_set& selection, int16_t& current, int16_t& result);
 
+// ---------------------------------------------------------------- step_in_view
+// One step of a cursor along a line of total places seen through a view of
+// shown places (at most total): pos is the cursor's place in the view (from
+// 1), first how many places lie before the view.  back and forward move the
+// cursor one place, the view following it past an edge; page_back and
+// page_forward move it to the view's edge, and from there the view by a
+// page less one.  With scroll the view moves instead while it can.  At the
+// line's start or end nothing changes and the outcome says which.
+enum class view_step { back, forward, page_back, page_forward };
+enum class view_outcome { moved, start_edge, end_edge };
+view_outcome step_in_view(view_step step, int16_t& pos, int16_t& first, int shown, int total, bool scroll);
+
 // ---------------------------------------------------------------- grid_move
 // Cursor movement in a grid seen through a view.  row and col are the
 // cursor's cell inside the view, first_row and first_col how many grid rows

@@ -277,6 +277,14 @@ int split_file_name(char* field, int& extension_position, int& end_column) {
     if (is_separator(c)) extension_position = 0;
     if (static_cast<unsigned char>(c) > '@') above_at = true;
   }
+  // The last component names the file: one that is empty (the name ends in
+  // a separator) or only dots names a directory, and the default extension
+  // would make it a hidden file that a second completion extends again.
+  int component = last;
+  while (component > 0 && !is_separator(field[component - 1])) --component;
+  bool names_file = false;
+  for (int i = component; i < last; ++i) names_file = names_file || field[i] != '.';
+  if (!names_file) bad = true;
   return (last == 0 || bad || !above_at) ? 1 : 0;
 }
 

@@ -184,6 +184,12 @@ int parse_list_value(list_descriptor& list) {
   return parse_list(list);
 }
 
+int parse_list_after_keyword(list_descriptor& list) {
+  tokens.expect_variable = 1;
+  if (int r = next_token()) return r;
+  return parse_list(list);
+}
+
 int parse_variable_list(task_record& task, int kind) {
   if (kind == -1) return msg_invalid_use_of_variables;
   if (task.lists[0].kind != list_none) return msg_duplicated_variables;
@@ -196,9 +202,7 @@ int parse_variable_list(task_record& task, int kind) {
   if (kind == 2 && !at(kw_by)) return msg_by_expected;
   const bool second = ((kind == 1 || kind == 2) && at(kw_by)) || (kind == 3 && (at(kw_by) || at(kw_and)));
   if (!second) return 0;
-  tokens.expect_variable = 1;
-  if ((r = next_token())) return r;
-  return parse_list(task.lists[1]);
+  return parse_list_after_keyword(task.lists[1]);
 }
 
 int parse_variable_list_no_all(task_record& task, int kind) {
@@ -292,6 +296,12 @@ int parse_code_value(int variable) {
     return 0;
   }
   return msg_grouping_code_expected;
+}
+
+int parse_code(int variable, int16_t& out) {
+  if (int r = parse_code_value(variable)) return r;
+  out = as_int16(tokens.number_value);
+  return next_token();
 }
 
 int parse_code_list(group_entry& entry, int minimum, int maximum, int flags) {

@@ -66,6 +66,10 @@ int parse_list(list_descriptor& list);
 // [=] list, read while a variable is expected.  The expect-variable flag is
 // left as parse_list leaves it: still set after a refused list (30).
 int parse_list_value(list_descriptor& list);
+// The token after a keyword (BY, AND), then a list, read while a variable is
+// expected; the flag left set when the token cannot be read, else as
+// parse_list leaves it.
+int parse_list_after_keyword(list_descriptor& list);
 // The items of a list (variables and ranges) from the current token.
 int read_list_items(int16_t*& items, int16_t& count);
 // The item at position `count` (a range a, b, or one variable as -v) against
@@ -85,7 +89,8 @@ int parse_signed_number(int16_t& out);
 int parse_real(double& out);
 // [/] VAR [=] variable.
 int parse_var_variable(int16_t& out);
-// [=] variable.
+// [=] variable, read while one is expected (a token that is no name or
+// number is 46); the token after it current.
 int parse_variable_value(int16_t& out);
 // variable ( codes ).
 int parse_grouping_variable(group_entry& entry, int minimum, int maximum, int flags);
@@ -97,6 +102,8 @@ int parse_code_list(group_entry& entry, int minimum, int maximum, int flags);
 int parse_variable_two_codes(group_entry& entry);
 // One code at the current token into the token's number value.
 int parse_code_value(int variable);
+// The same into `out`; the token after it current.
+int parse_code(int variable, int16_t& out);
 // [=] ( r [,] r ... ): n values, or one for all n, into a new block of n
 // doubles (stored in `block` only on success).
 int parse_real_list(void*& block, int n);

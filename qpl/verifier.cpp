@@ -194,11 +194,11 @@ void copy_text(char* out, const char* text, std::size_t field) {
 }
 
 // The global options, by keyword.
-struct option_row {
+struct global_option {
   int16_t keyword;
   int (*parse)();
 };
-constexpr option_row global_options[] = {
+constexpr global_option global_options[] = {
     {kw_file, parse_file_option},
     {kw_select, parse_select_option},
     {kw_include, [] { return parse_include_option(1); }},
@@ -210,8 +210,8 @@ constexpr option_row global_options[] = {
     {kw_plot, parse_plot_option},
 };
 
-const option_row* option_of_current() {
-  for (const option_row& row : global_options)
+const global_option* option_of_current() {
+  for (const global_option& row : global_options)
     if (at(row.keyword)) return &row;
   return nullptr;
 }
@@ -413,7 +413,7 @@ int parse_statement() {
   for (;;) {
     const int code = tokens.token_code;
     if (code == kw_end || code == kSemicolon || code == tok_end) break;
-    if (const option_row* option = option_of_current()) {
+    if (const global_option* option = option_of_current()) {
       if (int r = option->parse()) return r;
       continue;
     }

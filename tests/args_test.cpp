@@ -334,9 +334,9 @@ TEST_F(ArgsTest, RealListsTakeOneValueForAllOrExactlyN) {
   }
 }
 
-// A list after an "=", read while a variable is expected: the flag is left
-// as the list reader leaves it, still set only after a refused list, which
-// the grammar's list option then clears.
+// A list after an "=" or after BY, read while a variable is expected: the
+// flag is left as the list reader leaves it, still set only after a refused
+// list, which the grammar's list option then clears.
 TEST_F(ArgsTest, ListValueLeavesTheExpectFlagAsTheListReaderDoes) {
   struct row {
     const char* text;
@@ -355,6 +355,20 @@ TEST_F(ArgsTest, ListValueLeavesTheExpectFlagAsTheListReaderDoes) {
     SCOPED_TRACE(c.text);
     prime(c.text);
     EXPECT_EQ(parse_list_value(record.lists[0]), c.result);
+    EXPECT_EQ(tokens.expect_variable, c.flag_after);
+    release_blocks();
+  }
+  // The list after BY or AND: no "=" there.
+  const row after_keyword[] = {
+      {"BY 4-6 7 ;", 0, 0},
+      {"AND ALL ;", 0, 0},
+      {"BY = 4 ;", 30, 1},
+      {"BY ;", 30, 1},
+  };
+  for (const row& c : after_keyword) {
+    SCOPED_TRACE(c.text);
+    prime(c.text);
+    EXPECT_EQ(parse_list_after_keyword(record.lists[0]), c.result);
     EXPECT_EQ(tokens.expect_variable, c.flag_after);
     release_blocks();
   }

@@ -204,6 +204,10 @@ TEST_F(CustomiserSettings, TheOutputItWritesReadsBackAsWritten) {
       {"a disk file", panel_disk + "out.txt" + enter() + enter() + enter(), 2, "out.txt"},
       {"the disk dialogue broken off by Ctrl-Break", panel_disk + ext(kCtrlBreak) + enter(), 1, ""},
       {"a device typed as the disk file's name", panel_disk + "prn" + enter() + enter() + "y" + enter(), 1, ""},
+      // Refused as no file's name (the key after the notice, then Esc
+      // gives up the dialogue): it would otherwise make the hidden file
+      // "sub/.QOR", whose name the next reading completes once more.
+      {"a directory typed as the disk file's name", panel_disk + "sub/" + enter() + " " + esc() + enter(), 1, ""},
       {"the printer", ext(kF9) + ext(kF4) + ext(kF4) + esc() + enter(), 3, "prn    "},
   };
   // The defaults as a reading has settled them (a file written without one
@@ -211,6 +215,7 @@ TEST_F(CustomiserSettings, TheOutputItWritesReadsBackAsWritten) {
   std::filesystem::remove("conf_qor");
   ASSERT_EQ(run(enter()), 211);
   const std::string settled = read_and_write_back();
+  std::filesystem::create_directory("sub");
   for (const output_case& c : cases) {
     SCOPED_TRACE(c.what);
     qor_test::write_file("conf_qor", settled);
@@ -397,7 +402,8 @@ TEST_F(CustomiserSettings, DataPathShownFromItsStartOrByItsLastSevenCharacters) 
 TEST_F(CustomiserSettings, TheNamesThatStandForTheDataPathFollowIt) {
   std::filesystem::create_directories("d");
   // Set, leave; set and end by Ctrl-Break answered Yes; set then undefine.
-  // (A selection name that once stood for the path stays, named but off.)
+  // (A directory is no selection file's name: the one that stood for the
+  // path follows it when it is undefined.)
   struct {
     std::string keys;
     const char* data_name;  // record 3 columns 1..40
@@ -406,7 +412,7 @@ TEST_F(CustomiserSettings, TheNamesThatStandForTheDataPathFollowIt) {
   } cases[] = {
       {"ad" + enter() + enter(), "d/", "d/", 29},
       {"ad" + enter() + qor_test::bytes({0, 0}) + "y", "d/", "d/", 0},
-      {"ad" + enter() + "a" + enter(), "", "d/", 29},
+      {"ad" + enter() + "a" + enter(), "", "", 29},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

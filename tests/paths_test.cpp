@@ -522,6 +522,12 @@ TEST_F(Paths, SplitFileName) {
       {"dir.d\\name", 0, 0, 11},
       {"dir.d/name.txt", 0, 11, 15},
       {"dir/.hidden", 0, 0, 12},  // a "." that starts the last component
+      {"dir/", 1, 0, 5},          // no file: the name ends in a separator
+      {"\\\\\\", 1, 0, 4},
+      {"dir\\", 1, 0, 5},
+      {"dir/.", 1, 0, 6},         // a last component of dots only
+      {"dir/..", 1, 0, 7},
+      {"..", 1, 0, 3},
       {std::string(40, 'N') + "Z", 0, 0, 41},  // column 41 is not part of the name
   };
   for (const Case& c : cases) {
@@ -570,6 +576,10 @@ TEST_F(Paths, FixDataFileName) {
       {"dir.d/data", 0, "dir.d/data.QOR"},
       {"dir.d/data.text", 0, "dir.d/data.tex"},
       {"a..b", 0, "a..b.QOR"},
+      {".hidden", 0, ".hidden.QOR"},
+      {"dir/...x", 0, "dir/...x.QOR"},
+      {"dir/", 1, "dir/"},
+      {"dir/..", 1, "dir/.."},
       {"Mixed.Case", 0, "Mixed.Cas"},
       {"A.BCDEFGH" + std::string(31, ' ') + "Z", 0, "A.BCD"},  // column 41 blanked
       {"MY DATA", 1, "MY DATA"},
@@ -580,6 +590,10 @@ TEST_F(Paths, FixDataFileName) {
     std::string f = field41(c.text);
     EXPECT_EQ(qor::fix_data_file_name(f.data()), c.result) << c.text;
     if (c.result == 0) {
+      EXPECT_EQ(f, field41(c.expected)) << c.text;
+      // A completed name is completed no further: a name written as the
+      // check left it reads back the same.
+      EXPECT_EQ(qor::fix_data_file_name(f.data()), 0) << c.text;
       EXPECT_EQ(f, field41(c.expected)) << c.text;
     }
   }

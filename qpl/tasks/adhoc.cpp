@@ -37,9 +37,7 @@ int independent_dependent(task_record& task) {
   if (!at(kw_independent)) return msg_independent_expected;
   if (int r = parse_variable_value(task.task_words[0])) return r;
   if (!at(kw_dependent)) return msg_dependent_expected;
-  tokens.expect_variable = 1;
-  int r = skip_optional_equals();
-  if (r == 0) r = parse_list(task.lists[0]);
+  const int r = parse_list_value(task.lists[0]);
   tokens.expect_variable = 0;
   return r;
 }

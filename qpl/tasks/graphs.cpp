@@ -87,9 +87,7 @@ int list_value(list_descriptor& list, bool expect_variable) {
 // BY or AND list into list 2, when one of them is current.
 int second_list(task_record& task) {
   if (!at(kw_by) && !at(kw_and)) return 0;
-  tokens.expect_variable = 1;
-  if (int r = next_token()) return r;
-  return parse_list(task.lists[1]);
+  return parse_list_after_keyword(task.lists[1]);
 }
 
 // Where an intervals option is kept: the SAVEAS slot, the task FILE slot, or
@@ -533,37 +531,35 @@ int parse_verticaltimeplot(task_record& task) { return parse_var_variable(task_w
 
 // ---------------------------------------------------------------- generators
 
-void keys_histogram(const task_record& task, key_buffer& keys, generator_call& call) {
+namespace {
+// HISTOGRAM and LINEPLOT: the module's graph letter; MULTIPLE and DOUBLE
+// all variables at once, any other style a pass a variable.  The intervals
+// slot (HISTOGRAM's SAVEAS; null for none) is typed in either way.
+void keys_variable_plot(const task_record& task, uint8_t letter, char digit, const text_slot* intervals,
+                        key_buffer& keys, generator_call& call) {
   const bool not_stop_end = call.not_stop_end;
   if (not_stop_end && output_is_on()) keys_graph_prefix(keys);
-  put_key(keys, 'h');
+  put_key(keys, letter);
   const int16_t s = task_word(task, 1);
   if (s == kw_multiple || s == kw_double) {
-    keys_all_at_once(task, s == kw_double, style_digit(task, histogram_styles), keys);
+    keys_all_at_once(task, s == kw_double, digit, keys);
     put_key(keys, kKeyEnter);
-    keys_slot_option(task.saveas, 'x', keys);
+    if (intervals != nullptr) keys_slot_option(*intervals, 'x', keys);
     keys_graph_output(task, not_stop_end, keys);
   } else {
-    keys_passes(task, style_digit(task, histogram_styles), &task.saveas, not_stop_end, keys);
+    keys_passes(task, digit, intervals, not_stop_end, keys);
   }
   keys_left_left(not_stop_end, keys);
   call.esc_count = kGraphEsc;
 }
+}  // namespace
+
+void keys_histogram(const task_record& task, key_buffer& keys, generator_call& call) {
+  keys_variable_plot(task, 'h', style_digit(task, histogram_styles), &task.saveas, keys, call);
+}
 
 void keys_lineplot(const task_record& task, key_buffer& keys, generator_call& call) {
-  const bool not_stop_end = call.not_stop_end;
-  if (not_stop_end && output_is_on()) keys_graph_prefix(keys);
-  put_key(keys, 'l');
-  const int16_t s = task_word(task, 1);
-  if (s == kw_multiple || s == kw_double) {
-    keys_all_at_once(task, s == kw_double, style_digit(task, lineplot_styles), keys);
-    put_key(keys, kKeyEnter);
-    keys_graph_output(task, not_stop_end, keys);
-  } else {
-    keys_passes(task, style_digit(task, lineplot_styles), nullptr, not_stop_end, keys);
-  }
-  keys_left_left(not_stop_end, keys);
-  call.esc_count = kGraphEsc;
+  keys_variable_plot(task, 'l', style_digit(task, lineplot_styles), nullptr, keys, call);
 }
 
 void keys_scatterplot(const task_record& task, key_buffer& keys, generator_call& call) {

@@ -311,7 +311,7 @@ int parse_loglinear(task_record& task) {
   if (int r = next_token()) return r;
   if (input == kw_codes) {
     if (!at(kw_frequencies)) return msg_frequencies_expected;
-    if (int r = steps::expected_variable_value(task_word(task, kLoglinearFrequencies))) return r;
+    if (int r = parse_variable_value(task_word(task, kLoglinearFrequencies))) return r;
     return loglinear_groups(task, kLoglinearCodesEntries, kLoglinearCodesCodes);
   }
   if (input == kw_rawdata) return loglinear_groups(task, kLoglinearRawEntries, kLoglinearRawCodes);

@@ -28,13 +28,6 @@ int lists_within(const task_record& task, int bits, int maximum) {
   return check_list_lengths(task, bits, maximums);
 }
 
-// One code of the grouping variable into a task word; the token after it.
-int code_into(int variable, int16_t& out) {
-  if (int r = parse_code_value(variable)) return r;
-  out = static_cast<int16_t>(tokens.number_value);
-  return next_token();
-}
-
 // [=] ( a [,] b ) in whole numbers into task words `into` and `into` + 1.
 int read_code_pair(task_record& task, const option_row& row) {
   return parse_number_pair(task_word(task, row.into), task_word(task, row.into + 1));
@@ -142,13 +135,13 @@ int parse_rankcorr(task_record& task) {
 
 int parse_two_groups(task_record& task) {
   if (!at(kw_groups)) return msg_groups_expected;
-  int r = steps::expected_variable_value(task.task_words[0]);
+  int r = parse_variable_value(task.task_words[0]);
   if (r) return r;
   const int variable = task.task_words[0];
   if (!at(kOpen)) return msg_open_paren_expected;
-  if ((r = next_token()) || (r = code_into(variable, task.task_words[1]))) return r;
+  if ((r = next_token()) || (r = parse_code(variable, task.task_words[1]))) return r;
   if ((r = step_over(kComma))) return r;
-  if ((r = code_into(variable, task.task_words[2]))) return r;
+  if ((r = parse_code(variable, task.task_words[2]))) return r;
   if (!at(kClose)) return msg_close_paren_expected;
   if ((r = next_token()) || (r = parse_variable_list(task, 0))) return r;
   return lists_within(task, 1, kPairedListMax);

@@ -1,8 +1,8 @@
 // Small steps that task parsers of several families share, made of the
 // readers of qpl/args.h: a task's member number in its family; a keyword
 // that must stand where it is with the variable, list or grouping variable
-// after it; a variable after an optional "=", with or without the
-// expect-variable flag.
+// after it; a variable after an optional "=" without the expect-variable
+// flag.
 #pragma once
 
 #include <cstdint>
@@ -31,19 +31,6 @@ inline int keyword_variable(int keyword, int message, int16_t& out) {
 inline int keyword_list(int keyword, int missing, list_descriptor& list) {
   if (!at(keyword)) return missing;
   return parse_list_value(list);
-}
-
-// [=] variable into `out`, read while one is expected; a token that is no
-// name or number is "variable expected"; the token after it current.
-inline int expected_variable_value(int16_t& out) {
-  tokens.expect_variable = 1;
-  int r = skip_optional_equals();
-  if (r == 0 && !at_variable()) r = msg_variable_expected;
-  if (r == 0) r = parse_variable_number();
-  tokens.expect_variable = 0;
-  if (r) return r;
-  out = static_cast<int16_t>(tokens.number_value);
-  return next_token();
 }
 
 // keyword [=] variable ( codes ): one grouping variable, read while one is

@@ -37,9 +37,7 @@ int censoring_of(task_record& task) {
 // [=] code of the CENSOR variable into `out`, the token after it current.
 int censoring_code(int variable, int16_t& out) {
   if (int r = skip_optional_equals()) return r;
-  if (int r = parse_code_value(variable)) return r;
-  out = static_cast<int16_t>(tokens.number_value);
-  return next_token();
+  return parse_code(variable, out);
 }
 
 // SURV_COMP's tests, SURV_REG's methods.
@@ -106,7 +104,7 @@ constexpr option_list lifetable_options{lifetable_rows, option_order::one_only, 
 
 int parse_censoring(int16_t& variable, int16_t& censored, int16_t& complete) {
   if (!at(kw_censor)) return msg_censor_expected;
-  int r = expected_variable_value(variable);
+  int r = parse_variable_value(variable);
   if (r) return r;
   if (!at(kw_censored)) return msg_censored_expected;
   if ((r = censoring_code(variable, censored))) return r;

@@ -21,12 +21,7 @@ constexpr option_list percentiles_option{percentiles_rows, option_order::one_onl
 
 // BY, then a list into `list` (a variable named like a keyword can stand there).
 int by_list(list_descriptor& list) {
-  tokens.expect_variable = 1;
-  if (int r = next_token()) {
-    tokens.expect_variable = 0;
-    return r;
-  }
-  const int r = parse_list(list);
+  const int r = parse_list_after_keyword(list);
   tokens.expect_variable = 0;
   return r;
 }
