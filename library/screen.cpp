@@ -46,11 +46,18 @@ void fill_cells(long offset, long count, uint8_t character, uint8_t attribute) {
   // Cells past the end of the array are dropped.
   long room = kArrayBytes - offset;
   long end = room < 2 ? 0 : std::min(count, room / 2);
-  uint8_t* v = plat::video();
-  for (long i = first; i < end; ++i) {
-    v[offset + i * 2] = character;
-    v[offset + i * 2 + 1] = attribute;
+  if (first >= end) return;
+  // Copied from a run of cells made once: a full screen is 4,000 cells.
+  constexpr long kRunCells = 128;
+  uint8_t run[kRunCells * 2];
+  const long run_cells = std::min(end - first, kRunCells);
+  for (long i = 0; i < run_cells; ++i) {
+    run[i * 2] = character;
+    run[i * 2 + 1] = attribute;
   }
+  uint8_t* v = plat::video();
+  for (long i = first; i < end; i += run_cells)
+    std::memcpy(v + offset + i * 2, run, static_cast<size_t>(std::min(end - i, run_cells) * 2));
 }
 
 // Copies one row of a region from the cell at `from` to the cell at `to`.
