@@ -18,6 +18,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "fuzz/fuzz_support.h"
+#include "qpl/data_review.h"
 #include "qpl/dictionary.h"
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"

@@ -15,6 +15,7 @@
 #include "library/menus.h"
 #include "library/messages.h"
 #include "library/output.h"
+#include "library/output_device.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"

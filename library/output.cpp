@@ -1,6 +1,7 @@
 // The output line, its writing to the device, the printer service and the
 // page headers.
 #include "library/output.h"
+#include "library/output_device.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-// Opening the output device: the printer check, the disk-file dialogue with
-// its job header, and what happens when a write fails.
+#include "library/output_device.h"
+
 #include <cstring>
 #include <string>
 

@@ -137,13 +137,7 @@ bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) 
   // link, readable by the user alone.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  size_t done = write_all(fd, bytes.data(), bytes.size());
   return ::close(fd) == 0 && done == bytes.size();
 }
 

@@ -14,6 +14,7 @@
 #include "library/messages.h"
 #include "library/numbers.h"
 #include "library/output.h"
+#include "library/output_device.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
