@@ -21,7 +21,6 @@ executor_settings_record executor_settings;
 namespace {
 
 constexpr uint8_t kHeaderMark = 0xFF;
-constexpr uint8_t kBackspace = 8;
 constexpr int kSelectionFileBackspaces = 40;
 constexpr int kDmFirst = 0x206;
 constexpr int kDmLast = 0x20D;
@@ -47,7 +46,7 @@ void keys_selection_file_path(key_buffer& keys) {
 void keys_selection_condition(const task_record& task, key_buffer& keys) {
   put_key(keys, 'e');
   put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
-  if (!task.include_flag) keys_extended(stream_f8, keys);
+  if (!task.include_flag) keys_extended(scan_f8, keys);
   put_key(keys, kKeyEnter);
   put_key(keys, 'y');
 }
@@ -83,11 +82,10 @@ char module_key_for_task(int code) {
 int is_dm_task(int code) { return code >= kDmFirst && code <= kDmLast ? 1 : 0; }
 
 void keys_extended(uint8_t scan, key_buffer& keys) {
-  put_key(keys, 0);
-  put_key(keys, scan);
+  for (uint8_t b : stream_bytes(scan)) put_key(keys, b);
 }
 
-void keys_f4(key_buffer& keys) { keys_extended(stream_f4, keys); }
+void keys_f4(key_buffer& keys) { keys_extended(scan_f4, keys); }
 
 int output_is_on() { return executor_settings.output_state != 1 ? 1 : 0; }
 
@@ -148,7 +146,7 @@ void keys_data_file(const task_record& task, key_buffer& keys) {
   if (is_dm_task(task.task_code))
     put_key(keys, 'l');
   else
-    keys_extended(stream_f1, keys);
+    keys_extended(scan_f1, keys);
   keys_text(task.data_file_name, keys);
 }
 
@@ -163,11 +161,11 @@ void keys_select(const task_record& task, key_buffer& keys) {
   switch (task.selection_kind) {
     case selection_file:
     case selection_condition:
-      keys_extended(stream_f8, keys);
-      if (executor_settings.selection == 1) keys_extended(stream_f8, keys);
+      keys_extended(scan_f8, keys);
+      if (executor_settings.selection == 1) keys_extended(scan_f8, keys);
       if (task.selection_kind == selection_file) {
         put_key(keys, 'l');
-        keys_times(kBackspace, kSelectionFileBackspaces, keys);
+        keys_times(char_backspace, kSelectionFileBackspaces, keys);
         keys_text(task.selection_text, keys);
       } else {
         keys_selection_condition(task, keys);
@@ -180,7 +178,7 @@ void keys_select(const task_record& task, key_buffer& keys) {
       executor_settings.selection = 1;
       break;
     case selection_off:
-      if (executor_settings.selection == 1) keys_extended(stream_f8, keys);
+      if (executor_settings.selection == 1) keys_extended(scan_f8, keys);
       executor_settings.selection = 0;
       break;
     default:
@@ -190,9 +188,9 @@ void keys_select(const task_record& task, key_buffer& keys) {
 
 void keys_weight(const task_record& task, key_buffer& keys) {
   if (task.weight_kind == weight_none) return;
-  if (executor_settings.weight == 1) keys_extended(stream_f2, keys);
+  if (executor_settings.weight == 1) keys_extended(scan_f2, keys);
   if (task.weight_kind == weight_variable) {
-    keys_extended(stream_f2, keys);
+    keys_extended(scan_f2, keys);
     keys_integer(task.weight_variable, keys);
     executor_settings.weight = 1;
   } else {
@@ -218,13 +216,13 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
       executor_settings.output_state = state_after_mode[task.printer_mode];
     }
     if (task.header_given) {
-      keys_extended(stream_f6, keys);
+      keys_extended(scan_f6, keys);
       keys_text(task.header_text, keys);
     }
     if (task.output_level != 0) {
       const int steps = ((task.output_level - executor_settings.report_style) % kReportStyles + kReportStyles) %
                         kReportStyles;
-      for (int i = 0; i < steps; ++i) keys_extended(stream_f5, keys);
+      for (int i = 0; i < steps; ++i) keys_extended(scan_f5, keys);
     }
     put_key(keys, kKeyEnter);
     if (task.printer_given && task.printer_mode == printer_to_file) {
@@ -234,7 +232,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
     }
   }
   if (task.selection_kind != selection_none) {
-    keys_extended(stream_f8, keys);
+    keys_extended(scan_f8, keys);
     switch (task.selection_kind) {
       case selection_file:
         put_key(keys, 'l');
@@ -258,14 +256,14 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
     put_key(keys, kKeyEnter);
   }
   if (task.weight_kind != weight_none) {
-    keys_extended(stream_f2, keys);
+    keys_extended(scan_f2, keys);
     if (task.weight_kind == weight_off) {
       if (executor_settings.weight == 1) put_key(keys, 'v');
       executor_settings.weight = 0;
     } else {
       put_key(keys, kKeySpace);
       put_key(keys, kKeySpace);
-      keys_extended(stream_left, keys);
+      keys_extended(scan_left, keys);
       keys_integer(task.weight_variable, keys);
       executor_settings.weight = 1;
     }

@@ -128,13 +128,13 @@ void keys_correlation(const task_record& task, key_buffer& keys, generator_call&
   keys_matrix_start(task, 'c', keys);
   put_key(keys, task.task_words[2] == kCorrelationExtended ? 'e' : 'c');
   put_key(keys, kKeyEnter);
-  if (task.task_words[2] == kCorrelationStandard) keys_extended(stream_f8, keys);
+  if (task.task_words[2] == kCorrelationStandard) keys_extended(scan_f8, keys);
   keys_print(keys);
 }
 
 void keys_tpairs(const task_record& task, key_buffer& keys, generator_call&) {
   keys_matrix_start(task, 't', keys);
-  if (task.task_words[2] == kTpairsStandard) keys_extended(stream_f8, keys);
+  if (task.task_words[2] == kTpairsStandard) keys_extended(scan_f8, keys);
   keys_print(keys);
 }
 

@@ -274,7 +274,7 @@ void saveas_data_name(const task_record& task, char* out, std::size_t size) {
 
 // SUBSET, REPLACE_MD: Alt+P, the letter, "v", the list, Enter, Enter, saving.
 void keys_list_task(const task_record& task, char letter, key_buffer& keys) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, static_cast<uint8_t>(letter));
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
@@ -287,7 +287,7 @@ constexpr int kNameWithExtension = kNameTextLength + 8;
 }  // namespace
 
 void keys_save_file(const task_record& task, key_buffer& keys) {
-  keys_alt(stream_alt_f, keys);
+  keys_alt(scan_alt_f, keys);
   if (task.saveas.given) {
     char name[kNameWithExtension] = {};
     saveas_data_name(task, name, sizeof name);
@@ -334,7 +334,7 @@ void keys_export(const task_record& task, key_buffer& keys, generator_call&) {
     if (format->letter != 0) {
       put_key(keys, static_cast<uint8_t>(format->letter));
     } else {
-      for (int i = 0; i < format->downs; ++i) keys_extended(stream_down, keys);
+      for (int i = 0; i < format->downs; ++i) keys_extended(scan_down, keys);
       keys_times(' ', format->spaces, keys);
       put_key(keys, kKeyEnter);
     }
@@ -347,7 +347,7 @@ void keys_export(const task_record& task, key_buffer& keys, generator_call&) {
 }
 
 void keys_sort(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 's');
   if (const auto* block = static_cast<const sort_keys_block*>(task.extension)) {
     const int count = block->count < kSortKeyLimit ? block->count : kSortKeyLimit;
@@ -368,7 +368,7 @@ void keys_sort(const task_record& task, key_buffer& keys, generator_call&) {
 }
 
 void keys_merge(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 'm');
   keys_text(task.task_file.text, keys);
   switch (task.task_words[0]) {
@@ -407,7 +407,7 @@ void keys_replace_md(const task_record& task, key_buffer& keys, generator_call&)
 }
 
 void keys_stand(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 'd');
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
@@ -420,7 +420,7 @@ void keys_stand(const task_record& task, key_buffer& keys, generator_call&) {
 }
 
 void keys_quickvex(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 'q');
   put_key(keys, 'o');
   if (task.task_words[0] != 0) {

@@ -271,8 +271,8 @@ void keys_all_at_once(const task_record& task, bool double_style, char digit, ke
 
 void keys_left_left(bool not_stop_end, key_buffer& keys) {
   if (!not_stop_end) return;
-  keys_extended(stream_left, keys);
-  keys_extended(stream_left, keys);
+  keys_extended(scan_left, keys);
+  keys_extended(scan_left, keys);
 }
 
 // Enter and the output file, with the output on or at the STOP end.
@@ -342,7 +342,7 @@ void keys_graph_prefix(key_buffer& keys) {
   put_key(keys, 'z');
   put_key(keys, 'r');
   put_key(keys, kKeyEnter);
-  keys_extended(stream_left, keys);
+  keys_extended(scan_left, keys);
 }
 
 void keys_graph_option(key_buffer& keys, int count, const char* text, uint8_t key) {
@@ -360,7 +360,7 @@ void keys_graph_finish(const task_record& task, key_buffer& keys, bool not_stop_
   keys_graph_output(task, not_stop_end, keys);
   if (!not_stop_end) return;
   put_key(keys, kKeyEsc);
-  keys_extended(stream_left, keys);
+  keys_extended(scan_left, keys);
 }
 
 // ---------------------------------------------------------------- parsers
@@ -804,7 +804,7 @@ void keys_rangeplot(const task_record& task, key_buffer& keys, generator_call& c
       put_key(keys, kKeyEnter);
       keys_output_file(task, keys);
     }
-    keys_extended(stream_left, keys);
+    keys_extended(scan_left, keys);
   } else {
     put_key(keys, kKeyEnter);
   }

@@ -617,7 +617,7 @@ void keys_discriminant(const task_record& task, key_buffer& keys, generator_call
 }
 
 void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_extended(stream_f1, keys);
+  keys_extended(scan_f1, keys);
   keys_text(task.task_file.text, keys);
   if (task_word(task, kMdsVars) == 1) {
     put_key(keys, 'c');
@@ -643,7 +643,7 @@ void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& c
   put_key(keys, kKeySpace);
   if (output_is_on() && task.plot != 0) {
     put_key(keys, 'p');
-    keys_extended(stream_right, keys);
+    keys_extended(scan_right, keys);
     put_key(keys, kKeySpace);
     put_key(keys, 'p');
     put_key(keys, kKeyEsc);
@@ -653,7 +653,7 @@ void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& c
     put_key(keys, kKeyEnter);
     put_key(keys, kKeyEsc);
     put_key(keys, 'p');
-    keys_extended(stream_left, keys);
+    keys_extended(scan_left, keys);
     put_key(keys, kKeySpace);
     // One plot for each pair of dimensions; the parser keeps n below 100.
     const int pairs = dimensions < 2 ? 1 : dimensions * (dimensions - 1) / 2;

@@ -62,7 +62,7 @@ void keys_tables(const task_record& task, key_buffer& keys, generator_call&) {
   if (task.task_words[0] == 1) {
     put_key(keys, 't');
     put_key(keys, ' ');
-    keys_extended(stream_right, keys);
+    keys_extended(scan_right, keys);
     put_key(keys, ' ');
     put_key(keys, kKeyEnter);
   }
