@@ -47,7 +47,7 @@ void keys_selection_condition(const task_record& task, key_buffer& keys) {
   put_key(keys, 'e');
   put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
   if (!task.include_flag) keys_extended(scan_f8, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   put_key(keys, 'y');
 }
 
@@ -105,7 +105,7 @@ std::size_t printer_name_length(const task_record& task) {
 
 void keys_printer_file_name(const task_record& task, key_buffer& keys) {
   put_keys(keys, task.printer_file_name, printer_name_length(task));
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 bool printer_file_exists(const task_record& task) {
@@ -117,7 +117,7 @@ bool printer_file_exists(const task_record& task) {
 void keys_output_file(const task_record& task, key_buffer& keys) {
   if (!task.printer_given || task.printer_mode != printer_to_file) return;
   keys_printer_file_name(task, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (printer_file_exists(task)) put_key(keys, 'y');
 }
 
@@ -125,8 +125,8 @@ void keys_print_request(uint8_t key, key_buffer& keys) {
   if (!output_is_on()) return;
   put_key(keys, key);
   put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEsc);
+  put_key(keys, char_enter);
+  put_key(keys, char_esc);
 }
 
 // ---------------------------------------------------------------- settings keys
@@ -171,9 +171,9 @@ void keys_select(const task_record& task, key_buffer& keys) {
         keys_selection_condition(task, keys);
         put_key(keys, 'y');
         keys_selection_file_path(keys);
-        put_key(keys, kKeyEnter);
+        put_key(keys, char_enter);
         if (selection_file_exists()) put_key(keys, 'y');
-        put_key(keys, kKeySpace);
+        put_key(keys, char_space);
       }
       executor_settings.selection = 1;
       break;
@@ -206,7 +206,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
       if (state == 2 && task.printer_mode == printer_to_file) {
         // The panel's disk setting is left through its own menu first.
         keys_f4(keys);
-        put_key(keys, kKeyEnter);
+        put_key(keys, char_enter);
         keys_extended(stream_options_panel, keys);
         keys_f4(keys);
         keys_f4(keys);
@@ -224,10 +224,10 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
                         kReportStyles;
       for (int i = 0; i < steps; ++i) keys_extended(scan_f5, keys);
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     if (task.printer_given && task.printer_mode == printer_to_file) {
       keys_printer_file_name(task, keys);
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
       put_key(keys, 'y');
     }
   }
@@ -243,7 +243,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
         keys_selection_condition(task, keys);
         put_key(keys, 'a');
         keys_selection_file_path(keys);
-        put_key(keys, kKeyEnter);
+        put_key(keys, char_enter);
         put_key(keys, 'y');
         put_key(keys, 'y');
         executor_settings.selection = 1;
@@ -253,7 +253,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
         executor_settings.selection = 0;
         break;
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (task.weight_kind != weight_none) {
     keys_extended(scan_f2, keys);
@@ -261,13 +261,13 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
       if (executor_settings.weight == 1) put_key(keys, 'v');
       executor_settings.weight = 0;
     } else {
-      put_key(keys, kKeySpace);
-      put_key(keys, kKeySpace);
+      put_key(keys, char_space);
+      put_key(keys, char_space);
       keys_extended(scan_left, keys);
       keys_integer(task.weight_variable, keys);
       executor_settings.weight = 1;
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
 }
 
@@ -280,9 +280,9 @@ void keys_task(const task_record& task, bool not_stop_end, key_buffer& keys) {
   if (kind->generator != nullptr) kind->generator(task, keys, call);
   if (kind->graph_flag == 1 && plot_to_printer(task)) {
     put_key(keys, 'g');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
-  if (not_stop_end) keys_times(kKeyEsc, call.esc_count > 0 ? call.esc_count : 0, keys);
+  if (not_stop_end) keys_times(char_esc, call.esc_count > 0 ? call.esc_count : 0, keys);
 }
 
 void keys_task_block(const task_record& task, bool not_stop_end, key_buffer& keys) {
@@ -304,7 +304,7 @@ void keys_task_block(const task_record& task, bool not_stop_end, key_buffer& key
 
 int write_stream(stream_sink sink, void* context) {
   init_tracked_settings();
-  const uint8_t esc = kKeyEsc;
+  const uint8_t esc = char_esc;
   if (sink(context, &esc, 0, 1) != 0) return 1;
   int32_t position = 1;
   key_buffer keys{static_cast<uint8_t*>(std::malloc(kTaskKeyBufferBytes)), kTaskKeyBufferBytes, 0, false, true};
