@@ -186,11 +186,11 @@ int ask_output_file(const char* title, const char* default_name, const char* ext
   int result;
   for (;;) {
     edit_field(mode, key, field_row, field_column, text, max_length, shown, cursor, end);
-    if (key == 27) {
+    if (key == char_esc) {
       result = 1;
       break;
     }
-    if (key == 13 && check_file_name(text) == 0) {
+    if (key == char_enter && check_file_name(text) == 0) {
       result = 0;
       break;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/key_codes.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/poll_gate.h"
@@ -113,12 +114,12 @@ key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& ke
   }
   ::close(fd);
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != 0) {
+    if (bytes[i] != key_codes::kExtendedPrefix) {
       keys.push_back(key_word_for_char(bytes[i]));
       continue;
     }
     if (++i == bytes.size()) break;
-    keys.push_back(static_cast<uint16_t>(bytes[i] << 8));
+    keys.push_back(key_codes::bios_word(bytes[i]));
   }
   return key_file_status::ok;
 }
@@ -126,12 +127,10 @@ key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& ke
 bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) {
   std::string bytes;
   for (uint16_t w : keys) {
-    auto low = static_cast<char>(w & 0xFF);
-    if (low != 0) {
-      bytes += low;
+    if (uint8_t character = key_codes::word_char(w)) {
+      bytes += static_cast<char>(character);
     } else {
-      bytes += '\0';
-      bytes += static_cast<char>(w >> 8);
+      for (uint8_t b : key_codes::stream_bytes(key_codes::word_scan(w))) bytes += static_cast<char>(b);
     }
   }
   // A new file only, never one already there nor the target of a symbolic
@@ -160,7 +159,7 @@ void write_keys_left() {
 void drain_signal_keys() {
   while (g_pending_breaks > 0) {
     g_pending_breaks = g_pending_breaks - 1;
-    g_fifo.push_back(kCtrlBreakWord);
+    g_fifo.push_back(key_codes::kCtrlBreak);
   }
 }
 
