@@ -86,14 +86,14 @@ void names_to_picker() {
 // of the triangle.
 struct every_case {
   uint8_t weight = weight_setting.weight_on;
-  uint8_t selection = selection_active;
+  uint8_t selection = case_reader.selection_active;
   every_case() {
     weight_setting.weight_on = 0;
-    selection_active = 0;
+    case_reader.selection_active = 0;
   }
   ~every_case() {
     weight_setting.weight_on = weight;
-    selection_active = selection;
+    case_reader.selection_active = selection;
   }
 };
 

@@ -382,7 +382,7 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
   uint8_t* base = area - 4;
   int64_t position = int64_t{data_file_layout.first_case} + data_file_layout.label_bytes + int64_t{variable - 1} * w;
   const int64_t record = int64_t{n} * w + data_file_layout.label_bytes;
-  const bool selection = selection_active != 0;
+  const bool selection = case_reader.selection_active != 0;
 
   progress_open_window(cases);
   if (selection) rewind_to_first_case();
