@@ -88,7 +88,7 @@ int adv_get_key() {
     int16_t key = 0;
     switch (get_key_code(key)) {
       case 1:
-        return -key;
+        return signed_code(static_cast<uint8_t>(key));
       case 2:
         return adv_key_esc;
       default:

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "library/keys.h"
+
 namespace qor {
 
 constexpr int kAdvHistoryMax = 50;
@@ -41,36 +43,36 @@ extern adv_state_record adv_state;
 // Key codes of adv_get_key: a plain key is its character, an extended key
 // minus its scan code.
 enum adv_key : int {
-  adv_key_enter = 13,
-  adv_key_esc = 27,
-  adv_key_space = 32,
-  adv_key_alt_q = -0x10,
-  adv_key_alt_r = -0x13,
-  adv_key_alt_i = -0x17,
-  adv_key_alt_p = -0x19,
-  adv_key_alt_s = -0x1F,
-  adv_key_alt_f = -0x21,
-  adv_key_alt_h = -0x23,
-  adv_key_alt_l = -0x26,
-  adv_key_alt_x = -0x2D,
-  adv_key_f1 = -0x3B,
-  adv_key_f2 = -0x3C,
-  adv_key_f3 = -0x3D,
-  adv_key_f5 = -0x3F,
-  adv_key_f9 = -0x43,
-  adv_key_f10 = -0x44,
-  adv_key_home = -0x47,
-  adv_key_up = -0x48,
-  adv_key_pgup = -0x49,
-  adv_key_left = -0x4B,
-  adv_key_right = -0x4D,
-  adv_key_end = -0x4F,
-  adv_key_down = -0x50,
-  adv_key_pgdn = -0x51,
-  adv_key_ins = -0x52,
-  adv_key_del = -0x53,
-  adv_key_ctrl_left = -0x73,
-  adv_key_ctrl_right = -0x74,
+  adv_key_enter = char_enter,
+  adv_key_esc = char_esc,
+  adv_key_space = char_space,
+  adv_key_alt_q = signed_code(scan_alt_q),
+  adv_key_alt_r = signed_code(scan_alt_r),
+  adv_key_alt_i = signed_code(scan_alt_i),
+  adv_key_alt_p = signed_code(scan_alt_p),
+  adv_key_alt_s = signed_code(scan_alt_s),
+  adv_key_alt_f = signed_code(scan_alt_f),
+  adv_key_alt_h = signed_code(scan_alt_h),
+  adv_key_alt_l = signed_code(scan_alt_l),
+  adv_key_alt_x = signed_code(scan_alt_x),
+  adv_key_f1 = signed_code(scan_f1),
+  adv_key_f2 = signed_code(scan_f2),
+  adv_key_f3 = signed_code(scan_f3),
+  adv_key_f5 = signed_code(scan_f5),
+  adv_key_f9 = signed_code(scan_f9),
+  adv_key_f10 = signed_code(scan_f10),
+  adv_key_home = signed_code(scan_home),
+  adv_key_up = signed_code(scan_up),
+  adv_key_pgup = signed_code(scan_pgup),
+  adv_key_left = signed_code(scan_left),
+  adv_key_right = signed_code(scan_right),
+  adv_key_end = signed_code(scan_end),
+  adv_key_down = signed_code(scan_down),
+  adv_key_pgdn = signed_code(scan_pgdn),
+  adv_key_ins = signed_code(scan_ins),
+  adv_key_del = signed_code(scan_del),
+  adv_key_ctrl_left = signed_code(scan_ctrl_left),
+  adv_key_ctrl_right = signed_code(scan_ctrl_right),
 };
 
 // ---- program

@@ -3,11 +3,11 @@
 // having only read "conf_qor".  Measured side by side with a bare C++
 // program that reads the same 486-byte "conf_qor" and ends, and again in a
 // directory of 10,000 files, where a name that is not there must not cost a
-// scan of the directory.  The normal exit (Esc, twice where the first only
-// asks) also writes conf_qor; it is measured beside the bare program that
-// reads and writes the file the same way.  qor_adv loads the package's own
-// data.adv on the way (QOR names the package directory through a short
-// link, as it must fit 30 characters).
+// scan of the directory.  The normal exit (Esc twice: some programs end at
+// the first, the others at the second) also writes conf_qor; it is measured
+// beside the bare program that reads the file and replaces it the same
+// way.  qor_adv loads the package's own data.adv on the way (QOR names the
+// package directory through a short link, as it must fit 30 characters).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/stat.h>

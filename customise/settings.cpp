@@ -31,8 +31,6 @@ namespace {
 
 constexpr int kExitValue = 29;
 constexpr int kFunctionKeyMask = 0x373;  // F1, F4, F5, F6, F8, F9
-constexpr int kEnter = 13;
-constexpr int kSpace = 32;
 constexpr int16_t kSeparatorFormFeed = 0x0C0D;
 constexpr int16_t kSeparatorLineFeed = 0x0A0D;
 constexpr int kWidths[4] = {79, 124, 132, 220};
@@ -484,11 +482,11 @@ void edit_data_path() {
   for (;;) {
     text[kLength - 1] = kFieldMarker;
     edit_field(mode, key, 7, 48, text, kLength, kLength, cursor, end);
-    if (key == 27) {
+    if (key == char_esc) {
       item(10) = 0;
       break;
     }
-    if (key != kEnter) continue;
+    if (key != char_enter) continue;
     char field[62];
     path_field(field, text, kDataPathWidth);
     // Checked in the 30 columns the file keeps, so that the path reads
@@ -702,8 +700,8 @@ void customiser_key_loop() {
     } else {
       uint8_t lower = 0;
       key_to_lower(static_cast<uint8_t>(key), lower);
-      if (lower == kEnter) return customiser_leave();
-      if (lower == kSpace) {
+      if (lower == char_enter) return customiser_leave();
+      if (lower == char_space) {
         customiser_action(c.current);
       } else {
         int16_t k = lower;

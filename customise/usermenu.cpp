@@ -22,8 +22,6 @@ constexpr int kRightColumn = 40;
 constexpr int kPrefix = 4;  // the hot-key prefix of a module text, "d - "
 constexpr int kListSize = 10;
 constexpr uint8_t kCheckMark = 0xFB;
-constexpr int kEnter = 13;
-constexpr int kSpace = 32;
 
 constexpr char kTitle[] = "QOR/3: P R O G R A M S";
 constexpr char kInstruction[] = "Use <space bar> to mark up to 8 USER MENU programs";
@@ -170,14 +168,14 @@ int pick_user_menu() {
     extended = kind == 1;
     if (extended) continue;
     if (kind == 2) break;  // Esc: nothing is stored
-    if (key == kEnter) {
+    if (key == char_enter) {
       if (marks.count >= 1 && marks.count <= kUserMenuMostMarks) {
         program_table.user_menu_count = static_cast<uint8_t>(marks.count);
         for (int i = 0; i < kUserMenuMax; ++i) program_table.user_menu_entries[i] = marks.list[i];
         break;
       }
       beep_times(1);
-    } else if (key == kSpace) {
+    } else if (key == char_space) {
       if (current >= 1 && current <= kPickerPrograms) marks.set ^= 1u << (current - 1);
     }
   }

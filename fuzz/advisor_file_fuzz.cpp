@@ -32,12 +32,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qor::reset_library();
+  fuzz_support::reset_as_started();
   qor::reset_advisor_data();
   std::memset(&qor::adv_state, 0, sizeof qor::adv_state);
   qor::load_command_language_data();
-  qor::set_default_colours(false);
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   if (!fuzz_support::write_input("data.adv", data, size)) return 0;
   plat::key_clear();
   if (qor::load_advisor_data() != 0) {

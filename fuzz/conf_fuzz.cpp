@@ -25,15 +25,11 @@ namespace {
 void answer_enter() { plat::key_push(0x1C0D); }
 
 void fresh_library() {
-  qor::reset_library();
+  fuzz_support::reset_as_started();
   qor::load_command_language_data();
   qor::load_program_table(false);
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
 }
 
-}  // namespace
-
-namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -47,11 +47,9 @@ void write_file(const char* path, const std::string& bytes) {
 
 // The library as qor_cus's start finds it, before the file is read.
 void fresh_library() {
-  qor::reset_library();
+  fuzz_support::reset_as_started();
   qor::load_matrix_input_data();
   qor::load_program_table(true);
-  qor::set_default_colours(false);
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
 }
 
 // Reads conf_qor as a program does and writes it again.

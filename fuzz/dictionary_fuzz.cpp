@@ -18,6 +18,7 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "fuzz/fuzz_support.h"
+#include "qpl/data_review.h"
 #include "qpl/dictionary.h"
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"
@@ -40,14 +41,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qor::reset_library();
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  fuzz_support::reset_as_started();
   qor::reset_editor_text();
   qor::reset_program_files();
   qor::init_dictionary();
   qor::program_state.verifier_options = qor::kDefaultVerifierOptions;
   qor::program_state.screen_rows = 25;
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
 
   fuzz_support::write_input(kFile, data, size);
   const uint32_t free_before = qor::largest_free_block();

@@ -28,7 +28,6 @@ using fuzz_support::program_ended;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
   // The keys of the input one at a time, then Esc until the editor is left.
   // Every wait of the editor ends at Esc or at a Yes: a finished macro
   // recording asks on Esc whether to abandon it (Esc there is No), and a "y"
@@ -36,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // cycle Esc, "y", Esc, Esc ends nearly every run; a state that wants
   // other keys (an Alt-F key to save a recording, say) ends the run here,
   // as keys_given_up.
-  plat::set_out_of_keys_hook(fuzz_support::next_key);
+  fuzz_support::start(fuzz_support::next_key);
   // A Ctrl-Break answered Yes ends the program: the run ends there.
   plat::set_exit_hook(fuzz_support::end_program);
   return 0;
@@ -44,11 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  qor::reset_library();
-  qor::set_default_colours(false);
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+  fuzz_support::reset_as_started();
   qor::shared_state.output_destination = 1;
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::reset_editor_text();
   qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::editor_help_text, qor::kHelpLineCount, nullptr);
   int lines = data[0] % qor::kEditorLineLimit + 1;

@@ -1,7 +1,7 @@
 // What the fuzz targets of the library share: the headless platform, the
 // answer to a wanted key, and a directory of its own for the files the
 // routines write, removed at the end; the input written as a file or fed as
-// keys; the library as a matrix-side module starts it.
+// keys; the library as a program, or a matrix-side module, starts it.
 #pragma once
 
 #include <unistd.h>
@@ -39,23 +39,28 @@ inline void check(bool ok) {
   if (!ok) std::abort();
 }
 
-// The input written whole as the file `name`; false where it cannot be made.
+// The input written whole as the file `name`; false where it cannot be.
 inline bool write_input(const char* name, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(name, "wb");
   if (!f) return false;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  return true;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// The library reset as a program's start leaves it: the colour table's
+// defaults for a colour display, 25 rows, and the window save area recorded.
+inline void reset_as_started() {
+  qor::reset_library();
+  qor::set_default_colours(false);
+  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
 }
 
 // The library reset as a module of the matrix side finds it at its start.
 inline void reset_matrix_module() {
-  qor::reset_library();
+  reset_as_started();
   qor::variant.build = qor::side::module;
   qor::program_code = 28;
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
-  qor::set_default_colours(false);
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::reset_data_file_layer();
 }
 

@@ -34,11 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qor::reset_library();
+  fuzz_support::reset_as_started();
   qor::load_command_language_data();
   qor::load_program_table(false);
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
   qor::program_code = 27;
   fuzz_support::write_input("COM.HLP", data, size);
   fuzz_support::write_input("QOR.HLP", data, size);

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  qor::reset_library();
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+  fuzz_support::reset_as_started();
   qor::reset_editor_text();
   qor::reset_program_files();
   qor::init_program_files();

@@ -17,33 +17,20 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "platform/platform.h"
-
-namespace {
-
-bool write_stream(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen("QOR.mac", "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::init_headless();
-  unsetenv("QOR");  // the stream is "QOR.mac" in the working directory
-  char dir[] = "/tmp/qr.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  fuzz_support::start(nullptr);  // nothing waits for a key
+  unsetenv("QOR");               // the stream is "QOR.mac" in the working directory
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  qor::reset_library();
-  qor::set_default_colours(false);
+  fuzz_support::reset_as_started();
   qor::variant.build = qor::side::module;
   int32_t start = data[0];
-  if (!write_stream(data + 1, size - 1)) return 0;
+  if (!fuzz_support::write_input("QOR.mac", data + 1, size - 1)) return 0;
   int32_t length = static_cast<int32_t>(size - 1);
 
   qor::set_field(qor::macro_state.file_name, 41, "QOR.mac");

@@ -84,7 +84,7 @@ void put_text_color(int row, int column, const char* text, int attribute) {
 int read_key_signed() {
   int16_t key = 0;
   switch (get_key_code(key)) {
-    case 1: return -key;  // an extended key: its scan code, negated
+    case 1: return signed_code(static_cast<uint8_t>(key));  // an extended key
     case 2: return 0;     // Esc
     default: return key;  // a character, or 255 for a used-up hot key
   }

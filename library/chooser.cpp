@@ -319,7 +319,7 @@ void quick_view_prompt() {
   hot_key_context.file_field_end = &end_word;
   int mode = -1, key = 0, cursor = 1, end = kViewerNameLength;
   edit_field(mode, key, screen_rows() - 22, 37, text, kFileFieldPositions, kFileFieldPositions, cursor, end);
-  if (key == 13) view_on_saved_screen(text, kFileFieldPositions);
+  if (key == char_enter) view_on_saved_screen(text, kFileFieldPositions);
   close_window();
   hot_key_context.file_field_end = nullptr;
   park_cursor();

@@ -24,8 +24,8 @@ void run_first_screen(const char* program_name, int exit_value) {
   for (;;) {
     uint8_t byte = 0;
     key_reader(byte);
-    if (byte == 27) break;
-    if (byte == 0) key_reader(byte);  // the scan code of an extended key
+    if (byte == char_esc) break;
+    if (byte == kExtendedPrefix) key_reader(byte);  // the scan code of an extended key
   }
   terminate_program(exit_value);
 }

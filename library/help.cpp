@@ -29,16 +29,10 @@ namespace {
 
 constexpr int kNotFoundLength = 25;
 constexpr char kGeneralHelpFile[] = "QOR.HLP";
-constexpr uint8_t kEnter = 13, kEsc = 27;
-constexpr uint8_t kScanF1 = 0x3B, kScanF6 = 0x40, kScanF8 = 0x42, kScanPgUp = 0x49, kScanPgDn = 0x51;
 // Room for the longest name a search may give.
 constexpr int kFoundNameSize = kSearchCandidateMax + 1;
 
 bool is_line_end_byte(uint8_t b) { return b == '\r' || b == '\n'; }
-
-// One key through the key reader (so keyboard macros drive the help): a
-// character, or an extended key's scan code.  A used-up hot key or a stopped
-// read gives nothing and the next key is read.
 
 // How a page read ended.
 struct page_walk {
@@ -209,14 +203,15 @@ void help_viewer(int16_t& start) {
 
     bool reopen = false;
     while (!reopen) {
+      // Through the key reader, so that keyboard macros drive the help.
       key_press k = read_key_press();
       const int before = help_state.page;
       if (!k.extended) {
-        if (k.code == kEsc) {
+        if (k.code == char_esc) {
           leave(screen_saved);
           return;
         }
-        if (k.code == kEnter) {
+        if (k.code == char_enter) {
           if (help_state.mode == 0 && start > 0) {
             help_state.mode = 1;
           } else {
@@ -227,13 +222,13 @@ void help_viewer(int16_t& start) {
         } else if (help_state.mode != 0 && k.code >= '1' && k.code <= '9') {
           if (k.code - '0' <= help_state.pages) help_state.page = k.code - '0';
         }
-      } else if (help_state.mode == 0 && k.code >= kScanF1 && k.code <= kScanF6) {
-        help_state.page = k.code - kScanF1 + 1;
-      } else if (k.code == kScanPgUp) {
+      } else if (help_state.mode == 0 && k.code >= scan_f1 && k.code <= scan_f6) {
+        help_state.page = k.code - scan_f1 + 1;
+      } else if (k.code == scan_pgup) {
         help_state.page = std::max(1, help_state.page - 1);
-      } else if (k.code == kScanPgDn) {
+      } else if (k.code == scan_pgdn) {
         help_state.page = std::max(1, std::min(help_state.pages, help_state.page + 1));
-      } else if (k.code == kScanF8) {
+      } else if (k.code == scan_f8) {
         clear_to_bottom(1);
         if (help_shell_command) {
           char command[kHelpLineBytes];

@@ -69,13 +69,14 @@ struct mouse_key {
   int pressed;
   uint16_t word;
 };
+// Space, Enter and Esc come as their characters with no scan code.
 constexpr mouse_key kMouseKeys[] = {
-    {1, 0x0020},   // left: Space
-    {2, 0x000D},   // right: Enter
-    {9, 0x5100},   // left twice: PgDn
-    {10, 0x4900},  // right twice: PgUp
+    {1, char_space},            // left
+    {2, char_enter},            // right
+    {9, bios_word(scan_pgdn)},  // left twice
+    {10, bios_word(scan_pgup)}, // right twice
 };
-constexpr uint16_t kBothButtonsKey = 0x001B;  // Esc
+constexpr uint16_t kBothButtonsKey = char_esc;
 
 bool is_break(int word) { return word == kCtrlBreak || word == kCtrlC; }
 
@@ -276,7 +277,7 @@ uint16_t movement_key(int16_t x, int16_t y) {
   reset_mouse_soft();
   int16_t buttons = 0;
   read_mouse_state(buttons, pointer_reference.x, pointer_reference.y);
-  return static_cast<uint16_t>(scan << 8);
+  return bios_word(scan);
 }
 
 uint16_t button_key(int pressed, int16_t& x, int16_t& y) {
@@ -364,8 +365,8 @@ void key_reader(uint8_t& byte) {
           return;
         }
         close_status_window(opened);
-        macro_state.raw_char = static_cast<uint8_t>(word & 0xFF);
-        macro_state.raw_scan = static_cast<uint8_t>(word >> 8);
+        macro_state.raw_char = word_char(word);
+        macro_state.raw_scan = word_scan(word);
         bool extended = macro_state.raw_char == 0;
         if (macro_state.in_comment) {
           macro_comment_key(word);
@@ -408,20 +409,21 @@ key_press read_key_press() {
     int16_t key = 0;
     int kind = get_key_code(key);
     if (kind == 0 && key == kConsumedKey) continue;
-    return {kind == 1, static_cast<uint8_t>(kind == 2 ? 27 : key)};
+    if (kind == 2) return {false, char_esc};
+    return {kind == 1, static_cast<uint8_t>(key)};
   }
 }
 
 int get_key_code(int16_t& key) {
   uint8_t b = static_cast<uint8_t>(key);
   key_reader(b);
-  if (b == 0) {
+  if (b == kExtendedPrefix) {
     key_reader(b);
     key = b;
     return 1;
   }
   key = b;
-  return b == 27 ? 2 : 0;
+  return b == char_esc ? 2 : 0;
 }
 
 void wait_key() {

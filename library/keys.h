@@ -10,7 +10,13 @@
 
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 namespace qor {
+
+// The keys by name (scan codes, character bytes, break words) and their
+// encodings, the same for the platform and every program.
+using namespace plat::key_codes;
 
 // 1 at program level: a break key asks whether to end the program; 0 during
 // an operation: a break key is swallowed and reported as a stop.
@@ -52,32 +58,7 @@ struct pointer_reference_record {
 };
 extern pointer_reference_record pointer_reference;
 
-constexpr uint16_t kCtrlBreak = 0x0000;
-constexpr uint16_t kCtrlC = 0x2E03;
 constexpr uint8_t kConsumedKey = 0xFF;
-
-// Scan codes of the keys the reader and the macros act on.
-enum : uint8_t {
-  scan_f1 = 0x3B,
-  scan_f9 = 0x43,
-  scan_f10 = 0x44,
-  scan_home = 0x47,
-  scan_up = 0x48,
-  scan_pgup = 0x49,
-  scan_left = 0x4B,
-  scan_right = 0x4D,
-  scan_end = 0x4F,
-  scan_down = 0x50,
-  scan_pgdn = 0x51,
-  scan_ins = 0x52,
-  scan_del = 0x53,
-  scan_ctrl_left = 0x73,
-  scan_ctrl_right = 0x74,
-  scan_alt_f1 = 0x68,
-  scan_alt_f10 = 0x71,
-  scan_ctrl_end = 0x75,
-  scan_ctrl_home = 0x77,
-};
 
 // One key for the library's dialogs: a character (Esc is 27) or an
 // extended key's scan code; a used-up hot key or a stopped read is skipped.

@@ -313,10 +313,10 @@ bool macro_record_byte(uint8_t byte, bool character) {
 }
 
 void macro_comment_key(uint16_t word) {
-  uint8_t c = static_cast<uint8_t>(word & 0xFF);
-  uint8_t scan = static_cast<uint8_t>(word >> 8);
+  uint8_t c = word_char(word);
+  uint8_t scan = word_scan(word);
   int16_t& length = macro_state.comment_length;
-  bool enter = c == 13;
+  bool enter = c == char_enter;
   if (c == '}' || enter || length >= kMaxCommentLength) {
     hide_cursor();
     if (!enter && !record(c)) return;
@@ -324,7 +324,7 @@ void macro_comment_key(uint16_t word) {
     macro_state.in_comment = 0;
     return;
   }
-  if (c == 8 || (c == 0 && scan == scan_left)) {
+  if (c == char_backspace || (c == 0 && scan == scan_left)) {
     if (length > 0) {
       --length;
       --macro_position();
@@ -346,9 +346,9 @@ int macro_comment_shown(const char*& text) {
 }
 
 void macro_finished_key(uint16_t word) {
-  uint8_t c = static_cast<uint8_t>(word & 0xFF);
-  uint8_t scan = static_cast<uint8_t>(word >> 8);
-  if (c == 27) {
+  uint8_t c = word_char(word);
+  uint8_t scan = word_scan(word);
+  if (c == char_esc) {
     if (!reader_question(kAbandon, 21)) return;
     macro_state.recording_finished = 0;
     unit_close(kMacroUnit);

@@ -14,12 +14,9 @@ namespace qor {
 
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kEnter = 13;
-constexpr int kSpace = 32;
-// An "F" item's second character c answers to the scan code c + 10 ("1" is
-// F1); a third character "0" makes it F10.
-constexpr int kFunctionItemOffset = 10;
+// An "F" item's second character c answers to the function key c ("1" is
+// F1, the scan code c + 10); a third character "0" makes it F10.
+constexpr int kFunctionItemOffset = scan_f1 - '1';
 constexpr int kSelectionBits = 32;
 
 int16_t word(int value) { return static_cast<int16_t>(value); }
@@ -299,7 +296,7 @@ void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bo
     current = word(g);
     return settle();
   }
-  if (multi > 1 && key == kSpace) {
+  if (multi > 1 && key == char_space) {
     if (current < 1 || current > kSelectionBits) return refuse(leave_character);
     selection ^= selection_set{1} << (current - 1);
     draw();
@@ -544,7 +541,7 @@ void list_select(int top_row, int left_col, int width, int height, const char* n
     uint16_t key = 0;
     while (read_raw_key(key) != 0) {
     }
-    const int character = key & 0xFF, scan = key >> 8;
+    const int character = word_char(key), scan = word_scan(key);
     last_key_code = word(character != 0 ? character : scan);
     if (character == 0) {
       if (code_on_entry < 0 && scan == scan_del) break;
@@ -552,15 +549,15 @@ void list_select(int top_row, int left_col, int width, int height, const char* n
                          l.columns, l.all_rows, l.columns, false) == 0;
       continue;
     }
-    if (character == kEsc) {
+    if (character == char_esc) {
       index = 0;
       break;
     }
-    if (character == kSpace) {
+    if (character == char_space) {
       index = word(-index);
       break;
     }
-    if (character == kEnter) break;
+    if (character == char_enter) break;
     redraw = true;
   }
   // The names were drawn through the output line; it is left blank.

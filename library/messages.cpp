@@ -140,8 +140,8 @@ bool wait_yes_no_plain() {
     int c = key_read() & 0xFF;
     if (c > 96) c -= 32;
     last_key_code = static_cast<int16_t>(c);
-    if (c == 'Y' || c == 13) return true;
-    if (c == 'N' || c == 27) return false;
+    if (c == 'Y' || c == char_enter) return true;
+    if (c == 'N' || c == char_esc) return false;
   }
 }
 
@@ -150,15 +150,15 @@ bool wait_yes_no_reader() {
   for (;;) {
     uint8_t b = 0;
     key_reader(b);
-    if (b == 0) {  // an extended key: its scan code follows and is ignored
+    if (b == kExtendedPrefix) {  // an extended key: its scan code follows and is ignored
       key_reader(b);
       continue;
     }
     uint8_t c = 0;
     key_to_lower(b, c);
     last_key_code = c;
-    if (c == 'y' || c == 13) return true;
-    if (c == 'n' || c == 27) return false;
+    if (c == 'y' || c == char_enter) return true;
+    if (c == 'n' || c == char_esc) return false;
   }
 }
 
@@ -166,9 +166,9 @@ int read_yes_no_esc_keys() {
   for (;;) {
     wait_key();
     int c = last_key_code;
-    if (c == 'y' || c == 'Y' || c == 13) return 1;
+    if (c == 'y' || c == 'Y' || c == char_enter) return 1;
     if (c == 'n' || c == 'N') return 0;
-    if (c == 27) return -1;
+    if (c == char_esc) return -1;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "library/menus.h"
 #include "library/messages.h"
 #include "library/output.h"
+#include "library/output_device.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
@@ -100,11 +101,6 @@ constexpr int kModuleNotAvailable = 9;
 // The DOS command buffer of item 6.
 constexpr int kCommandBufferLength = 160;
 
-// Keys.
-constexpr int kEsc = 27, kEnter = 13, kSpace = 32;
-constexpr uint8_t kScanF1 = 0x3B, kScanF10 = 0x44, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B,
-                  kScanRight = 0x4D;
-constexpr uint8_t kHotKeyUsed = 0xFF;
 
 void not_available() {
   if (module_side())
@@ -209,7 +205,7 @@ void read_panel_key(int& key, bool& extended) {
   for (;;) {
     uint8_t b = 0;
     key_reader(b);
-    if (b == kHotKeyUsed) continue;
+    if (b == kConsumedKey) continue;
     if (b != 0) {
       last_key_code = b;
       key = b;
@@ -224,10 +220,12 @@ void read_panel_key(int& key, bool& extended) {
   }
 }
 
-bool is_function_key(int scan) { return scan >= kScanF1 && scan <= kScanF10; }
-// Alt and a letter, Alt and a function key, Alt and a digit.
+bool is_function_key(int scan) { return scan >= scan_f1 && scan <= scan_f10; }
+// Alt and a letter (the letter rows run from Q to M), Alt and a function
+// key, Alt and a digit, minus or equals.
 bool is_alt_key(int scan) {
-  return (scan >= 0x10 && scan <= 0x32) || (scan >= 0x68 && scan <= 0x71) || (scan >= 0x78 && scan <= 0x83);
+  return (scan >= scan_alt_q && scan <= scan_alt_m) || (scan >= scan_alt_f1 && scan <= scan_alt_f10) ||
+         (scan >= scan_alt_1 && scan <= scan_alt_equals);
 }
 
 }  // namespace
@@ -265,21 +263,21 @@ void options_panel() {
     bool extended = false;
     read_panel_key(k, extended);
     if (!extended) {
-      if (k == kEsc || k == kEnter) {
+      if (k == char_esc || k == char_enter) {
         options_panel_state.leave_key = static_cast<int16_t>(k);
         break;
       }
-      if (k == kSpace) run_item(current, rows);
+      if (k == char_space) run_item(current, rows);
     } else {
-      if (k == kScanLeft || k == kScanRight) {
+      if (k == scan_left || k == scan_right) {
         if (!module_side()) {
-          options_panel_state.leave_key = static_cast<int16_t>(k * 256);
+          options_panel_state.leave_key = static_cast<int16_t>(bios_word(static_cast<uint8_t>(k)));
           break;
         }
-        k = k == kScanLeft ? kScanUp : kScanDown;
+        k = k == scan_left ? scan_up : scan_down;
       }
       if (is_alt_key(k) && options_panel_alt_closes && options_panel_alt_closes(k)) {
-        options_panel_state.leave_key = static_cast<int16_t>(k * 256);
+        options_panel_state.leave_key = static_cast<int16_t>(bios_word(static_cast<uint8_t>(k)));
         break;
       }
       key = static_cast<int16_t>(k);

@@ -1,6 +1,7 @@
 // The output line, its writing to the device, the printer service and the
 // page headers.
 #include "library/output.h"
+#include "library/output_device.h"
 
 #include <cstring>
 
@@ -81,6 +82,26 @@ int page_width() {
   return w < 79 ? 79 : w > kOutputLineLength ? kOutputLineLength : w;
 }
 
+// True when n more lines leave the page short of its end, so that the page
+// moves on by line ends rather than by a new page.
+bool page_has_room(int n) {
+  return static_cast<int16_t>(output_settings.page_line + n) < output_settings.page_length;
+}
+
+// The page moved on by n lines: n line ends while it has room, else a new
+// page.  first_end_written: the line's text went with its line end in one
+// write, which flush_output_line does only when the page had room for it.
+void move_page_on(int n, bool first_end_written) {
+  const bool room = first_end_written || page_has_room(n);
+  output_settings.page_line = static_cast<int16_t>(output_settings.page_line + n);
+  if (!room) {
+    new_page();
+    return;
+  }
+  for (int i = first_end_written ? 1 : 0; i < n; ++i)
+    if (write_line_end()) return;
+}
+
 // The printer's bad status while a line is sent.
 bool ask_printer_not_ready() {
   if (module_side()) {
@@ -147,18 +168,15 @@ void flush_output_line() {
   while (n >= 1 && output_line[n - 1] == ' ') --n;
   if (n < 1) n = page_width();  // a blank line is written at full width
   prepare_line(n);
-  // The line end that advance_lines(1) would write goes with the text;
-  // when the line ends the page, the new page follows the text instead.
-  const bool line_end_follows = output_settings.page_line + 1 < output_settings.page_length;
+  // The line end goes with the text, so that a line costs the device one
+  // write; a line that ends the page goes alone, and the new page follows.
+  const bool with_line_end = page_has_room(1);
   const auto* text = reinterpret_cast<const uint8_t*>(output_line);
-  if (line_end_follows ? write_with_line_end(text, n) : write_counted(text, n)) {
+  if (with_line_end ? write_with_line_end(text, n) : write_counted(text, n)) {
     clear_output_lines();
     return;
   }
-  if (line_end_follows)
-    ++output_settings.page_line;
-  else
-    advance_lines(1);
+  move_page_on(1, with_line_end);
   clear_output_lines();
 }
 
@@ -167,15 +185,7 @@ void end_output_line() {
   if (output_settings.page_line > output_settings.page_length) new_page();
 }
 
-void advance_lines(int n) {
-  output_settings.page_line = static_cast<int16_t>(output_settings.page_line + n);
-  if (output_settings.page_line < output_settings.page_length) {
-    for (int i = 0; i < n; ++i)
-      if (write_line_end()) return;
-  } else {
-    new_page();
-  }
-}
+void advance_lines(int n) { move_page_on(n, false); }
 
 int write_line_end() {
   if (!output_on()) return 0;

@@ -2,7 +2,8 @@
 // 220-column output line, page headers and separators, the translation of
 // line-drawing characters for plain printers, the user's stop, a full disk
 // and a printer that is not ready.  The line writer is shared with the
-// configuration file.
+// configuration file.  Opening the device, and the dialogues after a write
+// that failed, are output_device.h's.
 #pragma once
 
 #include <cstdint>
@@ -26,29 +27,6 @@ void select_line_chars();
 // What a plain printer prints for the bytes 80h..FFh.
 extern const char high_char_table[128];
 void translate_high_char(char& c);
-
-// ---------------------------------------------------------------- opening and closing
-// Opens the device of output_destination: the printer, or the disk file
-// asked for with its job header.  A refusal leaves the output OFF.
-void open_output_device();
-// The name of the disk output file (40 characters, in-out), then the job
-// header (edited in place), then the overwrite question.  0 accepted,
-// 1 cancelled.
-int ask_output_name_and_header(char* name, char* job_header, const char* title, const char* extension);
-// The module side's file-name prompt: 0 with the name (40 characters) in
-// name, 1 Esc.
-int ask_output_file(const char* title, const char* default_name, const char* extension, char* name);
-// Abandons the output: OFF, the unit's file closed and its handle 0.
-void reset_output(int unit);
-// Module side: OFF, the unit closed, an open progress bar finished.
-void close_output_on_error(int unit);
-// After a failed write on unit 6 or 7: 0 write again on output_unit,
-// 1 give up.
-int ask_redirect_output(int unit);
-
-// Called to finish an open progress bar when output fails on the module side
-// (null: no progress box is linked).
-extern void (*progress_finish_hook)();
 
 // ---------------------------------------------------------------- building and writing lines
 // Copies length characters of text into the output line from the 1-based

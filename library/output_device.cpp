@@ -1,5 +1,5 @@
-// Opening the output device: the printer check, the disk-file dialogue with
-// its job header, and what happens when a write fails.
+#include "library/output_device.h"
+
 #include <cstring>
 #include <string>
 
@@ -186,11 +186,11 @@ int ask_output_file(const char* title, const char* default_name, const char* ext
   int result;
   for (;;) {
     edit_field(mode, key, field_row, field_column, text, max_length, shown, cursor, end);
-    if (key == 27) {
+    if (key == char_esc) {
       result = 1;
       break;
     }
-    if (key == 13 && check_file_name(text) == 0) {
+    if (key == char_enter && check_file_name(text) == 0) {
       result = 0;
       break;
     }

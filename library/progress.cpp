@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "library/keys.h"
-#include "library/output.h"
+#include "library/output_device.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"

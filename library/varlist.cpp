@@ -27,8 +27,6 @@ constexpr int kDataFileUnchecked = 3;
 constexpr int32_t kZoomBlockBytes = 17408;
 constexpr int32_t kZoomAreaBytes = 15000;
 constexpr int kZoomColumn = 55;
-constexpr uint8_t kEnter = 13, kEsc = 27;
-constexpr uint8_t kScanUp = 0x48, kScanPgUp = 0x49, kScanDown = 0x50, kScanPgDn = 0x51;
 constexpr char kPickerTitle[] = "  V A R I A B L E S  ";
 static_assert(sizeof kPickerTitle - 1 == 21);
 
@@ -162,8 +160,8 @@ struct browser {
     int16_t col = 1, first_col = 0;
     if (mode == list_mode::grid) {
       const int shown = std::min(view_rows(), grid_rows);
-      if (scan == kScanDown || scan == kScanPgDn) cursor_row = static_cast<int16_t>(shown);
-      if (scan == kScanUp || scan == kScanPgUp) cursor_row = 1;
+      if (scan == scan_down || scan == scan_pgdn) cursor_row = static_cast<int16_t>(shown);
+      if (scan == scan_up || scan == scan_pgup) cursor_row = 1;
       return grid_move(scan, cursor_row, col, first_row, first_col, shown, 1, grid_rows, 1, false) == 0;
     }
     return grid_move(scan, cursor_row, col, first_row, first_col, std::min(view_rows(), count), 1, count, 1,
@@ -237,13 +235,13 @@ void variable_list_browser(int top, int height, const char* names, int count, bo
     b.draw_hint();
     key_press k = read_key_press();
     if (!k.extended) {
-      if (k.code == kEsc) {
+      if (k.code == char_esc) {
         if (b.mode == list_mode::grid) {
           b.plain_bottom_line();
           return;
         }
         b.switch_mode(list_mode::grid);
-      } else if (k.code == kEnter) {
+      } else if (k.code == char_enter) {
         if (b.mode == list_mode::grid) {
           if (!in_matrix_editor() || data_file_unchecked()) b.switch_mode(list_mode::long_list);
         } else if (data_unit_open() && (!in_matrix_editor() || data_file_unchecked())) {

@@ -325,9 +325,9 @@ int ask_standard_mode() {
   key_press k = read_key_press();
   clear_prompt_line();
   if (!k.extended) {
-    if (k.code == 13 || k.code == 'Y' || k.code == 'y') return 0;
+    if (k.code == char_enter || k.code == 'Y' || k.code == 'y') return 0;
     if (k.code == 'N' || k.code == 'n') return 1;
-    if (k.code == 27) return 3;
+    if (k.code == char_esc) return 3;
   }
   beep_times(1);
   return 2;

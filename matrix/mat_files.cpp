@@ -13,6 +13,7 @@
 #include "library/options.h"
 #include "library/paths.h"
 #include "library/output.h"
+#include "library/output_device.h"
 #include "library/progress.h"
 #include "library/screen.h"
 #include "library/state.h"

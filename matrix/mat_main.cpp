@@ -29,8 +29,7 @@ constexpr int kMatrixDecimals = 6;
 constexpr int kEntryRow = kWindowRow + 6;
 constexpr int kPromptRow = kWindowRow + 4;
 
-constexpr int kEnter = 13, kEsc = 27, kSpace = 32;
-constexpr int kLeft = 256 * scan_left, kRight = 256 * scan_right;
+constexpr int kLeft = bios_word(scan_left), kRight = bios_word(scan_right);
 
 enum input_source : int16_t { source_raw = 1, source_keyboard = 2 };
 
@@ -107,10 +106,10 @@ int main_menu_choice() {
     key_press k = read_key_press();
     if (!k.extended) {
       int c = to_lower(k.code);
-      if (c == kEsc) return 0;
+      if (c == char_esc) return 0;
       if (c == 'c') return 1;
       if (c == 'u') return 2;
-      if ((c == kEnter || c == kSpace) && current >= 1) return current;
+      if ((c == char_enter || c == char_space) && current >= 1) return current;
     }
     key = k.code;
     menu_select(menu_standalone, false, k.extended, key, row, col, rows, cols, 1, descriptor, grid, chosen, current,
@@ -262,10 +261,10 @@ void run_create() {
     const std::vector<uint8_t> grid = {1, 2, static_cast<uint8_t>(g.source == source_raw ? 3 : 0)};
     const bool ready = draw_create_box(current, descriptor, grid);
     key_press k = read_key_press();
-    const int key = k.extended ? 256 * k.code : to_lower(k.code);
+    const int key = k.extended ? bios_word(k.code) : to_lower(k.code);
     const bool option_row = current == 1 || current == 2;
-    if (key == kEsc) return;
-    if (option_row && (key == kLeft || key == kRight || key == kSpace)) {
+    if (key == char_esc) return;
+    if (option_row && (key == kLeft || key == kRight || key == char_space)) {
       if (current == 1) {
         cycle_option(g.type, 3, key);
       } else {
@@ -286,7 +285,7 @@ void run_create() {
       raw_file_name_entry();
       continue;
     }
-    if (key == kEnter || (key == kSpace && current == 3)) {
+    if (key == char_enter || (key == char_space && current == 3)) {
       if (ready) {
         start_create();
         return;
@@ -316,7 +315,7 @@ void run_create() {
 }  // namespace
 
 void cycle_option(int16_t& value, int maximum, int key) {
-  if (key == kSpace || key == kRight) --value;
+  if (key == char_space || key == kRight) --value;
   if (key == kLeft) ++value;
   if (value < 1) value = static_cast<int16_t>(maximum);
   if (value > maximum) value = 1;

@@ -191,11 +191,11 @@ uint8_t show_value_list(list_view v, int32_t long_base) {
   for (;;) {
     draw_list_rows(v, cursor, first);
     key_press k = read_key_press();
-    if (!k.extended && k.code == 13) {
+    if (!k.extended && k.code == char_enter) {
       result = choose(v, first + cursor, long_base);
       break;
     }
-    if (!k.extended && k.code == 27) break;
+    if (!k.extended && k.code == char_esc) break;
     if (k.extended) {
       int16_t col = 1, first_col = 0;
       grid_move(k.code, cursor, col, first, first_col, shown, 1, v.count, 1, false);

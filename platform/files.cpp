@@ -519,18 +519,23 @@ void abandon_unfinished_saves() {
   }
 }
 
-bool replace_with_bytes(const std::string& target, const std::string& bytes) {
-  Replacement r;
-  if (!replace_start(target, false, r)) return false;
-  ::fchmod(r.fd, 0600);
+size_t write_all(int fd, const void* data, size_t length) {
+  const char* bytes = static_cast<const char*>(data);
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(r.fd, bytes.data() + done, bytes.size() - done);
+  while (done < length) {
+    ssize_t n = ::write(fd, bytes + done, length - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  if (done != bytes.size()) {
+  return done;
+}
+
+bool replace_with_bytes(const std::string& target, const std::string& bytes) {
+  Replacement r;
+  if (!replace_start(target, false, r)) return false;
+  ::fchmod(r.fd, 0600);
+  if (write_all(r.fd, bytes.data(), bytes.size()) != bytes.size()) {
     replace_abandon(r);
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,6 +116,9 @@ std::string private_dir(bool create);
 // A file of private_dir() read back: a regular file of the user's own that
 // no one else may write, never through a link; -1 when there is none.
 int open_kept_file(const std::string& path, struct stat& st);
+// Writes length bytes to fd, again after a signal; the count written, short
+// when a write failed or wrote nothing.
+size_t write_all(int fd, const void* data, size_t length);
 // The whole of bytes as the new content of target, a file of the user's
 // alone (mode 0600) under a name the programs chose; unsynced.  False when
 // it could not be written.

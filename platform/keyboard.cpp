@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/key_codes.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/poll_gate.h"
@@ -113,12 +114,12 @@ key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& ke
   }
   ::close(fd);
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != 0) {
+    if (bytes[i] != key_codes::kExtendedPrefix) {
       keys.push_back(key_word_for_char(bytes[i]));
       continue;
     }
     if (++i == bytes.size()) break;
-    keys.push_back(static_cast<uint16_t>(bytes[i] << 8));
+    keys.push_back(key_codes::bios_word(bytes[i]));
   }
   return key_file_status::ok;
 }
@@ -126,25 +127,17 @@ key_file_status load_key_file(const std::string& path, std::vector<uint16_t>& ke
 bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) {
   std::string bytes;
   for (uint16_t w : keys) {
-    auto low = static_cast<char>(w & 0xFF);
-    if (low != 0) {
-      bytes += low;
+    if (uint8_t character = key_codes::word_char(w)) {
+      bytes += static_cast<char>(character);
     } else {
-      bytes += '\0';
-      bytes += static_cast<char>(w >> 8);
+      for (uint8_t b : key_codes::stream_bytes(key_codes::word_scan(w))) bytes += static_cast<char>(b);
     }
   }
   // A new file only, never one already there nor the target of a symbolic
   // link, readable by the user alone.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  size_t done = write_all(fd, bytes.data(), bytes.size());
   return ::close(fd) == 0 && done == bytes.size();
 }
 
@@ -166,7 +159,7 @@ void write_keys_left() {
 void drain_signal_keys() {
   while (g_pending_breaks > 0) {
     g_pending_breaks = g_pending_breaks - 1;
-    g_fifo.push_back(kCtrlBreakWord);
+    g_fifo.push_back(key_codes::kCtrlBreak);
   }
 }
 

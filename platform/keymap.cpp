@@ -1,42 +1,23 @@
 #include "platform/keymap.h"
 
+#include "platform/key_codes.h"
+
 namespace plat {
-namespace {
 
-// Scan codes of the printable ASCII characters 20h..7Eh on the US layout.
-constexpr uint8_t kPrintableScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //   ! " # $ % & '
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ( ) * + , - . /
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 0 1 2 3 4 5 6 7
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 8 9 : ; < = > ?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ A B C D E F G
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // H I J K L M N O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // P Q R S T U V W
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // X Y Z [ \ ] ^ _
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // ` a b c d e f g
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // h i j k l m n o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // p q r s t u v w
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
-};
-
-}  // namespace
+using namespace key_codes;
 
 uint16_t key_word_for_char(uint8_t ch) {
   switch (ch) {
-    case 0x08: return 0x0E08;  // Backspace
-    case 0x09: return 0x0F09;  // Tab
-    case 0x0D: return 0x1C0D;  // Enter
-    case 0x0A: return 0x1C0A;  // Ctrl-Enter
-    case 0x1B: return 0x011B;  // Esc
-    case 0x7F: return 0x0E7F;  // Ctrl-Backspace
+    case char_backspace: return bios_word(scan_backspace, char_backspace);
+    case char_tab: return bios_word(scan_tab, char_tab);
+    case char_enter: return bios_word(scan_enter, char_enter);
+    case char_ctrl_enter: return bios_word(scan_enter, char_ctrl_enter);
+    case char_esc: return bios_word(scan_esc, char_esc);
+    case char_ctrl_backspace: return bios_word(scan_backspace, char_ctrl_backspace);
     default: break;
   }
-  if (ch >= 1 && ch <= 26) {  // Ctrl-A .. Ctrl-Z: the letter's key
-    return static_cast<uint16_t>(kPrintableScan[ch + 'A' - 1 - 0x20] << 8 | ch);
-  }
-  if (ch >= 0x20 && ch <= 0x7E) {
-    return static_cast<uint16_t>(kPrintableScan[ch - 0x20] << 8 | ch);
-  }
+  if (ch >= 1 && ch <= 26) return bios_word(scan_of_char(static_cast<char>(ch + 'A' - 1)), ch);  // Ctrl-letters
+  if (ch >= 0x20 && ch <= 0x7E) return bios_word(scan_of_char(static_cast<char>(ch)), ch);
   return ch;  // no key of its own on the US layout
 }
 

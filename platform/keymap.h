@@ -14,7 +14,4 @@ namespace plat {
 // through Alt and the keypad) get scan code 0.
 uint16_t key_word_for_char(uint8_t ch);
 
-// Ctrl-Break: the word the BIOS leaves for it.
-constexpr uint16_t kCtrlBreakWord = 0x0000;
-
 }  // namespace plat

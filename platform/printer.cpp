@@ -174,19 +174,12 @@ uint8_t printer_write(int /*port*/, const uint8_t* bytes, int count, int& sent) 
   sent = 0;
   if (count <= 0) return kPrinterReady;
   if (g_job.fd < 0 && !start_job()) return kPrinterNotReady;
-  while (sent < count) {
-    ssize_t n = ::write(g_job.fd, bytes + sent, static_cast<size_t>(count - sent));
-    if (n > 0) {
-      sent += static_cast<int>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    // The command stopped reading, or the file cannot take more.
-    g_job.failed = true;
-    close_job();
-    return kPrinterNotReady;
-  }
-  return kPrinterReady;
+  sent = static_cast<int>(write_all(g_job.fd, bytes, static_cast<size_t>(count)));
+  if (sent == count) return kPrinterReady;
+  // The command stopped reading, or the file cannot take more.
+  g_job.failed = true;
+  close_job();
+  return kPrinterNotReady;
 }
 
 void printer_end_job() { close_job(); }

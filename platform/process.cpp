@@ -20,21 +20,34 @@ namespace {
 bool g_started = false;
 ExitHook g_exit_hook = nullptr;
 
+// The set of one signal.
+sigset_t signal_set(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  return set;
+}
+
+// Raises sig with its default action and unblocked (a handler runs with its
+// signal blocked): the process ends or stops as it would without the
+// handler.  The handler's own action goes to old when it is given.
+void raise_with_default_action(int sig, struct sigaction* old) {
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, old);
+  sigset_t set = signal_set(sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
 // Every signal whose default ends the process (but the break keys, which
 // are keys here, and SIGPIPE, which a write failure reports instead) hands
 // the terminal back first and then ends the process as the signal would:
 // a shell or a parent sees the same status as without the handler.
 void on_end_signal(int sig) {
   term::restore_from_signal();
-  struct sigaction dfl = {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  raise_with_default_action(sig, nullptr);
   _exit(128 + sig);  // only when the signal did not end the process
 }
 
@@ -45,15 +58,9 @@ void on_end_signal(int sig) {
 void on_stop_signal(int sig) {
   int saved_errno = errno;
   term::stop_from_signal();
-  struct sigaction dfl = {}, old;
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, &old);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);  // stops here until SIGCONT
+  struct sigaction old;
+  raise_with_default_action(sig, &old);  // stops here until SIGCONT
+  sigset_t set = signal_set(sig);
   sigprocmask(SIG_BLOCK, &set, nullptr);
   sigaction(sig, &old, nullptr);
   term::continue_from_signal();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/key_codes.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
 
@@ -13,60 +14,63 @@ namespace {
 
 using enum Key;
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint16_t kEscWord = 0x011B;
-constexpr uint16_t kBackspaceWord = 0x0E08;
-constexpr uint16_t kCtrlBackspaceWord = 0x0E7F;
-constexpr uint16_t kAltBackspaceWord = 0x0E00;
-constexpr uint16_t kCtrlAtWord = 0x0300;  // Ctrl-2 / Ctrl-@: the NUL byte
+using namespace key_codes;
+
+constexpr uint16_t kEscWord = bios_word(scan_esc, char_esc);
+constexpr uint16_t kBackspaceWord = bios_word(scan_backspace, char_backspace);
+constexpr uint16_t kCtrlBackspaceWord = bios_word(scan_backspace, char_ctrl_backspace);
+constexpr uint16_t kAltBackspaceWord = bios_word(scan_backspace);
+constexpr uint16_t kCtrlAtWord = bios_word(scan_of_char('@'));  // Ctrl-2 / Ctrl-@: the NUL byte
 // A sequence longer than this without its final byte is noise.
 constexpr size_t kMaxSequence = 32;
 
-// The words of each key plain, with Shift, Ctrl and Alt (Shift alone
+// The scan codes of each key plain, with Shift, Ctrl and Alt (Shift alone
 // changes nothing on the cursor keys), and after an Esc typed just before
-// it.  The Esc prefix is the second binding of the modified keys a desktop
-// or the Linux console keeps for itself: it gives the function keys their
-// Alt form (Alt-F1..F10 switch consoles and windows) and the cursor keys
-// their Ctrl form (the console sends Home, End, PgUp, PgDn, Left and Right
-// alike with and without Ctrl; the BIOS has no Alt form of them for a
-// program to miss).  It is also how rxvt sends Alt with these keys.
-struct KeyWords {
-  uint16_t plain, shift, ctrl, alt, esc;
+// it; a key's word is its scan code and no character.  The Esc prefix is
+// the second binding of the modified keys a desktop or the Linux console
+// keeps for itself: it gives the function keys their Alt form (Alt-F1..F10
+// switch consoles and windows) and the cursor keys their Ctrl form (the
+// console sends Home, End, PgUp, PgDn, Left and Right alike with and
+// without Ctrl; the BIOS has no Alt form of them for a program to miss).
+// It is also how rxvt sends Alt with these keys.
+struct KeyScans {
+  uint8_t plain, shift, ctrl, alt, esc;
 };
 
-constexpr KeyWords kKeyWords[] = {
-    {0x4800, 0x4800, 0x8D00, 0x9800, 0x9800},  // Up
-    {0x5000, 0x5000, 0x9100, 0xA000, 0xA000},  // Down
-    {0x4D00, 0x4D00, 0x7400, 0x9D00, 0x7400},  // Right
-    {0x4B00, 0x4B00, 0x7300, 0x9B00, 0x7300},  // Left
-    {0x4700, 0x4700, 0x7700, 0x9700, 0x7700},  // Home
-    {0x4F00, 0x4F00, 0x7500, 0x9F00, 0x7500},  // End
-    {0x4900, 0x4900, 0x8400, 0x9900, 0x8400},  // PgUp
-    {0x5100, 0x5100, 0x7600, 0xA100, 0x7600},  // PgDn
-    {0x5200, 0x5200, 0x9200, 0xA200, 0xA200},  // Ins
-    {0x5300, 0x5300, 0x9300, 0xA300, 0xA300},  // Del
-    {0x3B00, 0x5400, 0x5E00, 0x6800, 0x6800},  // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900, 0x6900},  // F2
-    {0x3D00, 0x5600, 0x6000, 0x6A00, 0x6A00},  // F3
-    {0x3E00, 0x5700, 0x6100, 0x6B00, 0x6B00},  // F4
-    {0x3F00, 0x5800, 0x6200, 0x6C00, 0x6C00},  // F5
-    {0x4000, 0x5900, 0x6300, 0x6D00, 0x6D00},  // F6
-    {0x4100, 0x5A00, 0x6400, 0x6E00, 0x6E00},  // F7
-    {0x4200, 0x5B00, 0x6500, 0x6F00, 0x6F00},  // F8
-    {0x4300, 0x5C00, 0x6600, 0x7000, 0x7000},  // F9
-    {0x4400, 0x5D00, 0x6700, 0x7100, 0x7100},  // F10
-    {0x8500, 0x8700, 0x8900, 0x8B00, 0x8B00},  // F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00, 0x8C00},  // F12
-    {0x0F00, 0x0F00, 0x0F00, 0x0F00, 0x0F00},  // Shift-Tab
+constexpr KeyScans kKeyScans[] = {
+    {scan_up, scan_up, scan_ctrl_up, scan_alt_up, scan_alt_up},
+    {scan_down, scan_down, scan_ctrl_down, scan_alt_down, scan_alt_down},
+    {scan_right, scan_right, scan_ctrl_right, scan_alt_right, scan_ctrl_right},
+    {scan_left, scan_left, scan_ctrl_left, scan_alt_left, scan_ctrl_left},
+    {scan_home, scan_home, scan_ctrl_home, scan_alt_home, scan_ctrl_home},
+    {scan_end, scan_end, scan_ctrl_end, scan_alt_end, scan_ctrl_end},
+    {scan_pgup, scan_pgup, scan_ctrl_pgup, scan_alt_pgup, scan_ctrl_pgup},
+    {scan_pgdn, scan_pgdn, scan_ctrl_pgdn, scan_alt_pgdn, scan_ctrl_pgdn},
+    {scan_ins, scan_ins, scan_ctrl_ins, scan_alt_ins, scan_alt_ins},
+    {scan_del, scan_del, scan_ctrl_del, scan_alt_del, scan_alt_del},
+    {scan_f1, scan_shift_f1, scan_ctrl_f1, scan_alt_f1, scan_alt_f1},
+    {scan_f2, scan_shift_f2, scan_ctrl_f2, scan_alt_f2, scan_alt_f2},
+    {scan_f3, scan_shift_f3, scan_ctrl_f3, scan_alt_f3, scan_alt_f3},
+    {scan_f4, scan_shift_f4, scan_ctrl_f4, scan_alt_f4, scan_alt_f4},
+    {scan_f5, scan_shift_f5, scan_ctrl_f5, scan_alt_f5, scan_alt_f5},
+    {scan_f6, scan_shift_f6, scan_ctrl_f6, scan_alt_f6, scan_alt_f6},
+    {scan_f7, scan_shift_f7, scan_ctrl_f7, scan_alt_f7, scan_alt_f7},
+    {scan_f8, scan_shift_f8, scan_ctrl_f8, scan_alt_f8, scan_alt_f8},
+    {scan_f9, scan_shift_f9, scan_ctrl_f9, scan_alt_f9, scan_alt_f9},
+    {scan_f10, scan_shift_f10, scan_ctrl_f10, scan_alt_f10, scan_alt_f10},
+    {scan_f11, scan_shift_f11, scan_ctrl_f11, scan_alt_f11, scan_alt_f11},
+    {scan_f12, scan_shift_f12, scan_ctrl_f12, scan_alt_f12, scan_alt_f12},
+    {scan_tab, scan_tab, scan_tab, scan_tab, scan_tab},  // Shift-Tab
 };
-static_assert(std::size(kKeyWords) == static_cast<size_t>(None));
+static_assert(std::size(kKeyScans) == static_cast<size_t>(None));
 
 // The word an Esc prefix makes of a key's word, or -1 when the word is not
 // one of the keys above (then the Esc is a key of its own).
 int esc_prefixed(int word) {
-  if (word < 0 || (word & 0xFF) != 0) return -1;
-  for (const KeyWords& w : kKeyWords)
-    if (word == w.plain || word == w.shift || word == w.ctrl || word == w.alt) return w.esc;
+  if (word < 0 || word_char(static_cast<uint16_t>(word)) != 0) return -1;
+  const uint8_t scan = word_scan(static_cast<uint16_t>(word));
+  for (const KeyScans& k : kKeyScans)
+    if (scan == k.plain || scan == k.shift || scan == k.ctrl || scan == k.alt) return bios_word(k.esc);
   return -1;
 }
 
@@ -119,12 +123,12 @@ Key letter_key(uint8_t final_byte) {
 // Alt and a character key, as terminals send it (Esc first): the BIOS
 // gives the key's scan code and no character.
 int alt_word(uint8_t ch) {
-  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return key_word_for_char(ch) & 0xFF00;
-  if (ch >= '1' && ch <= '9') return (0x78 + ch - '1') << 8;
+  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return bios_word(scan_of_char(static_cast<char>(ch)));
+  if (ch >= '1' && ch <= '9') return bios_word(static_cast<uint8_t>(scan_alt_1 + (ch - '1')));
   switch (ch) {
-    case '0': return 0x8100;
-    case '-': return 0x8200;
-    case '=': return 0x8300;
+    case '0': return bios_word(scan_alt_0);
+    case '-': return bios_word(scan_alt_minus);
+    case '=': return bios_word(scan_alt_equals);
     default: return -1;
   }
 }
@@ -168,7 +172,7 @@ TermMatch match_terminfo(const uint8_t* b, size_t n, const KeyContext& ctx) {
   TermMatch m;
   for (const TermKey& k : ctx.terminfo) {
     size_t len = k.bytes.size();
-    if (len < 2 || len > kMaxSequence || static_cast<uint8_t>(k.bytes[0]) != kEsc) continue;
+    if (len < 2 || len > kMaxSequence || static_cast<uint8_t>(k.bytes[0]) != char_esc) continue;
     if (n < len) {
       if (std::memcmp(b, k.bytes.data(), n) == 0) m.partial = true;
     } else if (std::memcmp(b, k.bytes.data(), len) == 0) {
@@ -286,7 +290,7 @@ Decoded escape(const uint8_t* b, size_t n, bool final, const KeyContext& ctx, bo
   if (next == '[') return csi(b, n, final);
   if (next == 'O') return ss3(b, n, final);
   if (nested) return {1, kEscWord};
-  if (next == kEsc) return esc_prefix(b, n, final, ctx);
+  if (next == char_esc) return esc_prefix(b, n, final, ctx);
   if (next == ctx.erase) return {2, kAltBackspaceWord};
   if (const void* digit = std::memchr(kShiftedDigits, next, 10))
     return {2, key_word(static_cast<Key>(static_cast<int>(F1) +
@@ -359,19 +363,19 @@ uint8_t cp437_from_unicode(uint32_t code_point) {
 
 int key_word(Key key, int mods) {
   if (key >= None) return -1;
-  const KeyWords& w = kKeyWords[static_cast<size_t>(key)];
-  if (mods & (kModAlt | kModMeta)) return w.alt;
-  if (mods & kModCtrl) return w.ctrl;
-  if (mods & kModShift) return w.shift;
-  return w.plain;
+  const KeyScans& k = kKeyScans[static_cast<size_t>(key)];
+  if (mods & (kModAlt | kModMeta)) return bios_word(k.alt);
+  if (mods & kModCtrl) return bios_word(k.ctrl);
+  if (mods & kModShift) return bios_word(k.shift);
+  return bios_word(k.plain);
 }
 
 Decoded decode_one(const uint8_t* bytes, size_t count, bool final, const KeyContext& ctx) {
   if (count == 0) return {};
   uint8_t b = bytes[0];
-  if (b == kEsc) return escape(bytes, count, final, ctx, false);
+  if (b == char_esc) return escape(bytes, count, final, ctx, false);
   if (b == ctx.erase) return {1, kBackspaceWord};
-  if (b == 0x08 || b == 0x7F) return {1, kCtrlBackspaceWord};
+  if (b == char_backspace || b == char_ctrl_backspace) return {1, kCtrlBackspaceWord};
   if (b == 0) return {1, kCtrlAtWord};
   if (b < 0x80) return {1, key_word_for_char(b)};
   return utf8(bytes, count, final);

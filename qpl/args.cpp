@@ -563,13 +563,13 @@ void format_variable_list(const int16_t* items, int count, char* text, std::size
 void keys_variable_list(int kind, const int16_t* items, int count, key_buffer& keys) {
   if (kind == list_all) {
     put_key(keys, '*');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   } else if (kind == list_items) {
     char text[kListTextSize];
     format_variable_list(items, count, text, sizeof text);
     put_keys(keys, text, std::strlen(text));
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_two_lists(const task_record& task, key_buffer& keys) {
@@ -583,7 +583,7 @@ void keys_long_integer(int32_t value, key_buffer& keys) {
   set_number_format(kIntegerFlags, kIntegerWidth, 0, text, kNumberTextSize, &position, kIntegerDigits);
   int_to_text(value);
   put_keys(keys, text, trimmed_length(text, position));
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_integer(int16_t value, key_buffer& keys) { keys_long_integer(value, keys); }
@@ -594,25 +594,25 @@ void keys_real(double value, key_buffer& keys) {
   set_number_format(kRealFlags, kRealWidth, kRealDecimals, text, kNumberTextSize, &position, kRealDigits);
   real_to_text(value);
   put_keys(keys, text, trimmed_length(text, position));
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_text(const char* text, key_buffer& keys) {
   if (text != nullptr) put_keys(keys, text, std::strlen(text));
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_code_list(const group_entry& entry, key_buffer& keys) {
   if (entry.kind == group_all_codes) {
     put_key(keys, '*');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   } else {
     for (int i = 0; entry.codes != nullptr && i < entry.code_count; ++i) {
       put_number(keys, entry.codes[i]);
       put_key(keys, ' ');
     }
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_real_list(const double* values, int n, key_buffer& keys) {

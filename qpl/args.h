@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 
+#include "library/keys.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
 #include "qpl/verify_api.h"
@@ -139,9 +140,6 @@ bool reserve_keys(key_buffer& keys, int32_t more);
 // For tests: the number of further growths of a growable key buffer before
 // its memory runs out (-1: no limit, the default).
 extern int key_memory_budget;
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kKeySpace = ' ';
 
 void put_key(key_buffer& keys, uint8_t key);
 void put_keys(key_buffer& keys, const char* text, std::size_t length);

@@ -37,15 +37,14 @@ namespace {
 constexpr int kStay = -1;
 constexpr int kExitValue = 27;
 
-constexpr int16_t kScanLeft = scan_left, kScanRight = scan_right;
-constexpr int kEsc = 27, kEnter = 13, kSpace = 32;
 
 struct alt_menu {
   int scan;
   int16_t menu;
 };
-constexpr alt_menu kAltMenus[] = {{0x19, menu_program}, {0x2E, menu_commands}, {0x30, menu_browse},
-                                  {0x18, menu_other},   {0x23, menu_help}};
+constexpr alt_menu kAltMenus[] = {{scan_alt_p, menu_program}, {scan_alt_c, menu_commands},
+                                  {scan_alt_b, menu_browse},  {scan_alt_o, menu_other},
+                                  {scan_alt_h, menu_help}};
 
 // Items of the pull-downs, as numbered in their menus.
 enum program_item : int { item_load = 1, item_create, item_save, item_save_as, item_exit };
@@ -260,13 +259,13 @@ int run_pull_down(const pull_down& p) {
     bool act = false;
     if (!extended) {
       if (key >= 'A' && key <= 'Z') key = static_cast<int16_t>(key + 32);
-      if (key == kEsc) {
+      if (key == char_esc) {
         close_window();
         return menu_leave;
       }
-      act = key == kEnter || key == kSpace;
+      act = key == char_enter || key == char_space;
     } else {
-      int next = key == kScanLeft ? p.left : key == kScanRight ? p.right : menu_for_alt_key(key);
+      int next = key == scan_left ? p.left : key == scan_right ? p.right : menu_for_alt_key(key);
       if (next != 0) {
         close_window();
         return next;
@@ -293,7 +292,7 @@ int run_pull_down(const pull_down& p) {
 // module left.
 void show_failed_run() {
   message_box(kFailedRunNotice, 0, 0);
-  if (last_key_code == kEsc) return;
+  if (last_key_code == char_esc) return;
   open_screen_window();
   show_last_screen();
   wait_key();
@@ -366,7 +365,7 @@ int16_t menu_for_alt_key(int scan) {
 int next_menu_after_panel(int key, bool extended) {
   if (!extended) return menu_program;
   if (int16_t m = menu_for_alt_key(key)) return m;
-  return key == kScanLeft ? menu_other : menu_program;
+  return key == scan_left ? menu_other : menu_program;
 }
 
 void open_pull_down(int row, int column, int width, int item_count, int title_column, const char* title) {

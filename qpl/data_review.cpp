@@ -1,6 +1,5 @@
-// The current data file's variable names for the editor: read once at
-// start into qor_com's names area and shown on F10 and Alt+V in a window of
-// ten rows, six names to a row, with a one-per-row list on Enter.
+#include "qpl/data_review.h"
+
 #include <cstring>
 #include <string>
 

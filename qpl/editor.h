@@ -8,27 +8,33 @@
 
 #include <cstdint>
 
+#include "library/keys.h"
 #include "qpl/editor_text.h"
 
 namespace qor {
 
 // Signed key codes as read_key_signed gives them: a character is its code,
-// an extended key the negative of its scan code.
+// an extended key the negative of its scan code, Esc 0.
 enum editor_key : int {
   key_esc = 0,
-  key_backspace = 8,
-  key_tab = 9,
-  key_enter = 13,
-  key_ctrl_backspace = 127,
-  key_hot_key_used = 255,  // the key reader used the key up itself
-  key_alt_r = -0x13, key_alt_t = -0x14, key_alt_p = -0x19, key_alt_s = -0x1F, key_alt_d = -0x20,
-  key_alt_h = -0x23, key_alt_l = -0x26, key_alt_c = -0x2E, key_alt_v = -0x2F, key_alt_b = -0x30,
-  key_alt_m = -0x32,
-  key_f1 = -0x3B, key_f2 = -0x3C, key_f3 = -0x3D, key_f4 = -0x3E, key_f5 = -0x3F,
-  key_f6 = -0x40, key_f7 = -0x41, key_f8 = -0x42, key_f9 = -0x43, key_f10 = -0x44,
-  key_home = -0x47, key_up = -0x48, key_pgup = -0x49, key_left = -0x4B, key_right = -0x4D,
-  key_end = -0x4F, key_down = -0x50, key_pgdn = -0x51, key_ins = -0x52, key_del = -0x53,
-  key_ctrl_pgdn = -0x76, key_ctrl_pgup = -0x84,
+  key_backspace = char_backspace,
+  key_tab = char_tab,
+  key_enter = char_enter,
+  key_ctrl_backspace = char_ctrl_backspace,
+  key_hot_key_used = kConsumedKey,  // the key reader used the key up itself
+  key_alt_r = signed_code(scan_alt_r), key_alt_t = signed_code(scan_alt_t), key_alt_p = signed_code(scan_alt_p),
+  key_alt_s = signed_code(scan_alt_s), key_alt_d = signed_code(scan_alt_d), key_alt_h = signed_code(scan_alt_h),
+  key_alt_l = signed_code(scan_alt_l), key_alt_c = signed_code(scan_alt_c), key_alt_v = signed_code(scan_alt_v),
+  key_alt_b = signed_code(scan_alt_b), key_alt_m = signed_code(scan_alt_m),
+  key_f1 = signed_code(scan_f1), key_f2 = signed_code(scan_f2), key_f3 = signed_code(scan_f3),
+  key_f4 = signed_code(scan_f4), key_f5 = signed_code(scan_f5), key_f6 = signed_code(scan_f6),
+  key_f7 = signed_code(scan_f7), key_f8 = signed_code(scan_f8), key_f9 = signed_code(scan_f9),
+  key_f10 = signed_code(scan_f10),
+  key_home = signed_code(scan_home), key_up = signed_code(scan_up), key_pgup = signed_code(scan_pgup),
+  key_left = signed_code(scan_left), key_right = signed_code(scan_right), key_end = signed_code(scan_end),
+  key_down = signed_code(scan_down), key_pgdn = signed_code(scan_pgdn), key_ins = signed_code(scan_ins),
+  key_del = signed_code(scan_del),
+  key_ctrl_pgdn = signed_code(scan_ctrl_pgdn), key_ctrl_pgup = signed_code(scan_ctrl_pgup),
 };
 
 // The help window takes rows 1..12 while shown.

@@ -31,8 +31,6 @@ constexpr int kErrorYesNo = 2 | 4;
 constexpr int kErrorYesNoEsc = 2 | 8;
 
 constexpr int kPromptField = 76;  // characters of the search prompt's field
-constexpr int kScanF1 = 0x3B;
-constexpr int kCharEnter = 13, kCharEsc = 27;
 
 int16_t& Lb() { return editor.block_begin_line; }
 int16_t& Cb() { return editor.block_begin_column; }
@@ -466,7 +464,7 @@ int prompt_search(int row, const char* label, char* text) {
   int start = 0;
   for (;;) {
     int key = edit_input_field(true, 0, start, row + 1, 3, field, kPromptField + 1);
-    if (key == kCharEnter) {
+    if (key == char_enter) {
       // A byte that ends a program file's text is dropped (with a beep): a
       // replacement must not put one into the text.
       std::memset(text, 0, kEditorSearchChars);
@@ -482,8 +480,8 @@ int prompt_search(int row, const char* label, char* text) {
       result = 1;
       break;
     }
-    if (key == kCharEsc) break;
-    if (key == kScanF1) {
+    if (key == char_esc) break;
+    if (key == scan_f1) {
       editor.flags ^= editor_case_search;
       put_text_color(1, 76, (editor.flags & editor_case_search) ? "YES" : "NO ", colour_table[slot_reversed]);
     }

@@ -7,6 +7,7 @@
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/output.h"
+#include "library/output_device.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"

@@ -21,7 +21,6 @@ executor_settings_record executor_settings;
 namespace {
 
 constexpr uint8_t kHeaderMark = 0xFF;
-constexpr uint8_t kBackspace = 8;
 constexpr int kSelectionFileBackspaces = 40;
 constexpr int kDmFirst = 0x206;
 constexpr int kDmLast = 0x20D;
@@ -47,8 +46,8 @@ void keys_selection_file_path(key_buffer& keys) {
 void keys_selection_condition(const task_record& task, key_buffer& keys) {
   put_key(keys, 'e');
   put_keys(keys, task.selection_text, strnlen(task.selection_text, kSelectionTextLength));
-  if (!task.include_flag) keys_extended(stream_f8, keys);
-  put_key(keys, kKeyEnter);
+  if (!task.include_flag) keys_extended(scan_f8, keys);
+  put_key(keys, char_enter);
   put_key(keys, 'y');
 }
 
@@ -83,11 +82,10 @@ char module_key_for_task(int code) {
 int is_dm_task(int code) { return code >= kDmFirst && code <= kDmLast ? 1 : 0; }
 
 void keys_extended(uint8_t scan, key_buffer& keys) {
-  put_key(keys, 0);
-  put_key(keys, scan);
+  for (uint8_t b : stream_bytes(scan)) put_key(keys, b);
 }
 
-void keys_f4(key_buffer& keys) { keys_extended(stream_f4, keys); }
+void keys_f4(key_buffer& keys) { keys_extended(scan_f4, keys); }
 
 int output_is_on() { return executor_settings.output_state != 1 ? 1 : 0; }
 
@@ -107,7 +105,7 @@ std::size_t printer_name_length(const task_record& task) {
 
 void keys_printer_file_name(const task_record& task, key_buffer& keys) {
   put_keys(keys, task.printer_file_name, printer_name_length(task));
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 bool printer_file_exists(const task_record& task) {
@@ -119,7 +117,7 @@ bool printer_file_exists(const task_record& task) {
 void keys_output_file(const task_record& task, key_buffer& keys) {
   if (!task.printer_given || task.printer_mode != printer_to_file) return;
   keys_printer_file_name(task, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (printer_file_exists(task)) put_key(keys, 'y');
 }
 
@@ -127,8 +125,8 @@ void keys_print_request(uint8_t key, key_buffer& keys) {
   if (!output_is_on()) return;
   put_key(keys, key);
   put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEsc);
+  put_key(keys, char_enter);
+  put_key(keys, char_esc);
 }
 
 // ---------------------------------------------------------------- settings keys
@@ -148,7 +146,7 @@ void keys_data_file(const task_record& task, key_buffer& keys) {
   if (is_dm_task(task.task_code))
     put_key(keys, 'l');
   else
-    keys_extended(stream_f1, keys);
+    keys_extended(scan_f1, keys);
   keys_text(task.data_file_name, keys);
 }
 
@@ -163,24 +161,24 @@ void keys_select(const task_record& task, key_buffer& keys) {
   switch (task.selection_kind) {
     case selection_file:
     case selection_condition:
-      keys_extended(stream_f8, keys);
-      if (executor_settings.selection == 1) keys_extended(stream_f8, keys);
+      keys_extended(scan_f8, keys);
+      if (executor_settings.selection == 1) keys_extended(scan_f8, keys);
       if (task.selection_kind == selection_file) {
         put_key(keys, 'l');
-        keys_times(kBackspace, kSelectionFileBackspaces, keys);
+        keys_times(char_backspace, kSelectionFileBackspaces, keys);
         keys_text(task.selection_text, keys);
       } else {
         keys_selection_condition(task, keys);
         put_key(keys, 'y');
         keys_selection_file_path(keys);
-        put_key(keys, kKeyEnter);
+        put_key(keys, char_enter);
         if (selection_file_exists()) put_key(keys, 'y');
-        put_key(keys, kKeySpace);
+        put_key(keys, char_space);
       }
       executor_settings.selection = 1;
       break;
     case selection_off:
-      if (executor_settings.selection == 1) keys_extended(stream_f8, keys);
+      if (executor_settings.selection == 1) keys_extended(scan_f8, keys);
       executor_settings.selection = 0;
       break;
     default:
@@ -190,9 +188,9 @@ void keys_select(const task_record& task, key_buffer& keys) {
 
 void keys_weight(const task_record& task, key_buffer& keys) {
   if (task.weight_kind == weight_none) return;
-  if (executor_settings.weight == 1) keys_extended(stream_f2, keys);
+  if (executor_settings.weight == 1) keys_extended(scan_f2, keys);
   if (task.weight_kind == weight_variable) {
-    keys_extended(stream_f2, keys);
+    keys_extended(scan_f2, keys);
     keys_integer(task.weight_variable, keys);
     executor_settings.weight = 1;
   } else {
@@ -208,7 +206,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
       if (state == 2 && task.printer_mode == printer_to_file) {
         // The panel's disk setting is left through its own menu first.
         keys_f4(keys);
-        put_key(keys, kKeyEnter);
+        put_key(keys, char_enter);
         keys_extended(stream_options_panel, keys);
         keys_f4(keys);
         keys_f4(keys);
@@ -218,23 +216,23 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
       executor_settings.output_state = state_after_mode[task.printer_mode];
     }
     if (task.header_given) {
-      keys_extended(stream_f6, keys);
+      keys_extended(scan_f6, keys);
       keys_text(task.header_text, keys);
     }
     if (task.output_level != 0) {
       const int steps = ((task.output_level - executor_settings.report_style) % kReportStyles + kReportStyles) %
                         kReportStyles;
-      for (int i = 0; i < steps; ++i) keys_extended(stream_f5, keys);
+      for (int i = 0; i < steps; ++i) keys_extended(scan_f5, keys);
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     if (task.printer_given && task.printer_mode == printer_to_file) {
       keys_printer_file_name(task, keys);
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
       put_key(keys, 'y');
     }
   }
   if (task.selection_kind != selection_none) {
-    keys_extended(stream_f8, keys);
+    keys_extended(scan_f8, keys);
     switch (task.selection_kind) {
       case selection_file:
         put_key(keys, 'l');
@@ -245,7 +243,7 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
         keys_selection_condition(task, keys);
         put_key(keys, 'a');
         keys_selection_file_path(keys);
-        put_key(keys, kKeyEnter);
+        put_key(keys, char_enter);
         put_key(keys, 'y');
         put_key(keys, 'y');
         executor_settings.selection = 1;
@@ -255,21 +253,21 @@ void keys_dm_settings(const task_record& task, key_buffer& keys) {
         executor_settings.selection = 0;
         break;
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (task.weight_kind != weight_none) {
-    keys_extended(stream_f2, keys);
+    keys_extended(scan_f2, keys);
     if (task.weight_kind == weight_off) {
       if (executor_settings.weight == 1) put_key(keys, 'v');
       executor_settings.weight = 0;
     } else {
-      put_key(keys, kKeySpace);
-      put_key(keys, kKeySpace);
-      keys_extended(stream_left, keys);
+      put_key(keys, char_space);
+      put_key(keys, char_space);
+      keys_extended(scan_left, keys);
       keys_integer(task.weight_variable, keys);
       executor_settings.weight = 1;
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
 }
 
@@ -282,9 +280,9 @@ void keys_task(const task_record& task, bool not_stop_end, key_buffer& keys) {
   if (kind->generator != nullptr) kind->generator(task, keys, call);
   if (kind->graph_flag == 1 && plot_to_printer(task)) {
     put_key(keys, 'g');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
-  if (not_stop_end) keys_times(kKeyEsc, call.esc_count > 0 ? call.esc_count : 0, keys);
+  if (not_stop_end) keys_times(char_esc, call.esc_count > 0 ? call.esc_count : 0, keys);
 }
 
 void keys_task_block(const task_record& task, bool not_stop_end, key_buffer& keys) {
@@ -306,7 +304,7 @@ void keys_task_block(const task_record& task, bool not_stop_end, key_buffer& key
 
 int write_stream(stream_sink sink, void* context) {
   init_tracked_settings();
-  const uint8_t esc = kKeyEsc;
+  const uint8_t esc = char_esc;
   if (sink(context, &esc, 0, 1) != 0) return 1;
   int32_t position = 1;
   key_buffer keys{static_cast<uint8_t*>(std::malloc(kTaskKeyBufferBytes)), kTaskKeyBufferBytes, 0, false, true};

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "library/keys.h"
 #include "qpl/args.h"
 #include "qpl/tasks.h"
 
@@ -28,21 +29,8 @@ constexpr char kSelectionFileName[] = "Macro.Sel";
 // block needs more.
 constexpr int32_t kTaskKeyBufferBytes = 1000;
 
-// Scan codes of the extended keys the stream types.
-enum stream_scan : uint8_t {
-  stream_f1 = 0x3B,
-  stream_f2 = 0x3C,
-  stream_f4 = 0x3E,
-  stream_f5 = 0x3F,
-  stream_f6 = 0x40,
-  stream_f8 = 0x42,
-  stream_left = 0x4B,
-  stream_right = 0x4D,
-  stream_down = 0x50,
-  stream_alt_p = 0x19,
-  stream_alt_f = 0x21,
-  stream_options_panel = 0x23,  // opens the data-management options panel
-};
+// The key that opens the data-management options panel.
+constexpr uint8_t stream_options_panel = scan_alt_h;
 
 // The module settings that the keys written so far leave behind.
 struct executor_settings_record {

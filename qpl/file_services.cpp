@@ -246,14 +246,13 @@ int prompt_file_name(char* name, const char* extension, const char* label, bool 
   for (;;) {
     int key = edit_input_field(first, 0, 0, rows - 4, 37, field, kFieldLength);
     first = false;
-    constexpr int kEsc = 27, kEnter = 13, kF1 = 0x3B;
-    if (key == kEsc) break;
+    if (key == char_esc) break;
     bool chosen = false;
-    if (key == kF1) {
+    if (key == scan_f1) {
       if (!review || review_files(field) != 1) continue;
       chosen = true;
     }
-    if (key != kEnter && !chosen) continue;
+    if (key != char_enter && !chosen) continue;
     std::string text = trimmed(field, kFieldLength);
     if (text.empty()) {
       start_over();

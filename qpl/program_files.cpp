@@ -11,6 +11,7 @@
 #include "library/messages.h"
 #include "library/state.h"
 #include "qpl/com_messages.h"
+#include "qpl/data_review.h"
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"
 #include "qpl/editor_help.h"

@@ -88,14 +88,6 @@ void load_state_file();
 // message), 2 a write failed (its message shown).
 int save_state_file(int flag);
 
-// The current data file's names into the names area, its variable and case
-// counts into the shared state; the specifications flag tells whether they
-// were read.  Silent: a missing or foreign file just leaves the flag at 0.
-void read_specs_header();
-// The editor's F10 and Alt+V: the names area in a window of ten rows, or
-// " This option is not available now." when no names were read.
-void review_specs();
-
 // Tests: the record as at program start (before init_program_files).
 void reset_program_files();
 

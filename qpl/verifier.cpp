@@ -529,19 +529,18 @@ void options_window(int row, int column) {
   select(true, false, 0);
   draw_option_values(row, column);
 
-  constexpr uint8_t kEsc = 27, kEnter = 13, kSpace = 32;
   for (;;) {
-    uint8_t byte = 0xFF;  // left alone by a stop
+    uint8_t byte = kConsumedKey;  // left alone by a stop
     key_reader(byte);
-    if (byte == 0xFF) continue;
-    if (byte == 0) {
+    if (byte == kConsumedKey) continue;
+    if (byte == kExtendedPrefix) {
       uint8_t scan = 0;
       key_reader(scan);
       select(false, true, scan);
       continue;
     }
-    if (byte == kEsc) break;
-    if (byte == kEnter || byte == kSpace) {
+    if (byte == char_esc) break;
+    if (byte == char_enter || byte == char_space) {
       if (current >= 1 && current <= kOptionItems) toggle_option(current);
     } else {
       int16_t c = byte;

@@ -3,24 +3,31 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/key_codes.h"
+
 namespace standin {
 namespace {
+
+using namespace plat::key_codes;
 
 struct named_key {
   uint8_t code;
   const char* name;
 };
 
-constexpr named_key kCharacterKeys[] = {{13, "Enter"}, {27, "Esc"}, {8, "Backspace"}, {9, "Tab"}, {32, "Space"}};
+constexpr named_key kCharacterKeys[] = {
+    {char_enter, "Enter"}, {char_esc, "Esc"}, {char_backspace, "Backspace"}, {char_tab, "Tab"}, {char_space, "Space"}};
 
 constexpr named_key kExtendedKeys[] = {
-    {0x3B, "F1"},       {0x3C, "F2"},        {0x3D, "F3"},       {0x3E, "F4"},       {0x3F, "F5"},
-    {0x40, "F6"},       {0x41, "F7"},        {0x42, "F8"},       {0x43, "F9"},       {0x44, "F10"},
-    {0x19, "Alt+P"},    {0x21, "Alt+F"},     {0x47, "Home"},     {0x48, "Up"},       {0x49, "PgUp"},
-    {0x4B, "Left"},     {0x4D, "Right"},     {0x4F, "End"},      {0x50, "Down"},     {0x51, "PgDn"},
-    {0x52, "Ins"},      {0x53, "Del"},       {0x75, "Ctrl-End"}, {0x77, "Ctrl-Home"}, {0x68, "Alt-F1"},
-    {0x69, "Alt-F2"},   {0x6A, "Alt-F3"},    {0x6B, "Alt-F4"},   {0x6C, "Alt-F5"},   {0x6D, "Alt-F6"},
-    {0x6E, "Alt-F7"},   {0x6F, "Alt-F8"},    {0x70, "Alt-F9"},   {0x71, "Alt-F10"},
+    {scan_f1, "F1"}, {scan_f2, "F2"}, {scan_f3, "F3"}, {scan_f4, "F4"}, {scan_f5, "F5"},
+    {scan_f6, "F6"}, {scan_f7, "F7"}, {scan_f8, "F8"}, {scan_f9, "F9"}, {scan_f10, "F10"},
+    {scan_alt_p, "Alt+P"}, {scan_alt_f, "Alt+F"},
+    {scan_home, "Home"}, {scan_up, "Up"}, {scan_pgup, "PgUp"}, {scan_left, "Left"}, {scan_right, "Right"},
+    {scan_end, "End"}, {scan_down, "Down"}, {scan_pgdn, "PgDn"}, {scan_ins, "Ins"}, {scan_del, "Del"},
+    {scan_ctrl_end, "Ctrl-End"}, {scan_ctrl_home, "Ctrl-Home"},
+    {scan_alt_f1, "Alt-F1"}, {scan_alt_f2, "Alt-F2"}, {scan_alt_f3, "Alt-F3"}, {scan_alt_f4, "Alt-F4"},
+    {scan_alt_f5, "Alt-F5"}, {scan_alt_f6, "Alt-F6"}, {scan_alt_f7, "Alt-F7"}, {scan_alt_f8, "Alt-F8"},
+    {scan_alt_f9, "Alt-F9"}, {scan_alt_f10, "Alt-F10"},
 };
 
 const char* name_in(const named_key* first, const named_key* last, uint8_t code) {

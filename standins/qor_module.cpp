@@ -37,11 +37,8 @@ namespace {
 
 using namespace qor;
 
-constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
-
 // A received key: a character, or kExtended + the scan code.
 constexpr int kExtended = 0x100;
-constexpr int kScanF1 = 0x3B;
 
 const char* const kStyleNames[] = {"", "BRIEF", "", "", "LONG"};
 
@@ -179,7 +176,7 @@ bool stream_goes_on_with_esc() {
   if (!macro_state.playing) return false;
   uint8_t next = 0;
   return seek_and_read(unit_table.handle[kMacroUnit], &next, unit_table.position[kMacroUnit], 1) == 0 &&
-         next == kEsc;
+         next == char_esc;
 }
 
 void show_given() {
@@ -230,12 +227,12 @@ void ask_data_file() {
     put_line(kDataRow, 2, std::string(78, ' '));
     put_line(kDataRow, 2, "Data file: " + name + "_");
     int code = next_key();
-    if (code == kEsc) {
+    if (code == char_esc) {
       show_given();
       return;
     }
-    if (code == kEnter) break;
-    if (code == kBackspace) {
+    if (code == char_enter) break;
+    if (code == char_backspace) {
       if (!name.empty()) name.pop_back();
     } else if (code < kExtended && code >= 32 && name.size() < static_cast<size_t>(kDataNameMax)) {
       name += static_cast<char>(code);
@@ -303,9 +300,9 @@ int main(int argc, char** argv) {
   for (;;) {
     show_stream_end();
     int code = next_key();
-    if (code == kExtended + kScanF1) {
+    if (code == kExtended + scan_f1) {
       ask_data_file();
-    } else if (code == kEsc && !stream_goes_on_with_esc()) {
+    } else if (code == char_esc && !stream_goes_on_with_esc()) {
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 namespace viewer {
@@ -14,10 +15,7 @@ constexpr uint8_t kTextAttr = 0x07;
 constexpr uint8_t kBarAttr = 0x70;
 constexpr int kTab = 8;
 
-enum : int {
-  scan_home = 0x47, scan_up = 0x48, scan_pgup = 0x49, scan_left = 0x4B, scan_right = 0x4D,
-  scan_end = 0x4F, scan_down = 0x50, scan_pgdn = 0x51,
-};
+using namespace plat::key_codes;
 
 void put_row(int row, const std::string& text, size_t from, uint8_t attr) {
   uint8_t* cells = plat::video() + row * plat::kRowBytes;
@@ -88,8 +86,8 @@ void show(const std::string& title, const std::vector<std::string>& lines) {
                     lines.size());
     put_row(rows - 1, status, 0, kBarAttr);
     int word = plat::key_read();
-    int ch = word & 0xFF, scan = word >> 8;
-    if (ch == 27 || word == 0 || ch == 3) plat::process_exit(0);
+    int ch = word_char(static_cast<uint16_t>(word)), scan = word_scan(static_cast<uint16_t>(word));
+    if (ch == char_esc || word == kCtrlBreak || ch == char_ctrl_c) plat::process_exit(0);
     if (ch != 0) continue;
     switch (scan) {
       case scan_up: top = std::max(0, top - 1); break;

@@ -53,8 +53,7 @@ class AdvisorLoad : public qor_test::advisor_test {
   // the last row as the message left it.
   int load(const std::string& bytes, std::string* last_row = nullptr) {
     write_file("data.adv", bytes);
-    set_default_colours(false);
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    qor_test::screen_as_started();
     script_keys("x");
     int r = load_advisor_data();
     if (last_row) *last_row = screens_at_waits().empty() ? "" : trimmed(screens_at_waits().back()[24]);

@@ -62,8 +62,7 @@ class AdvisorIndex : public qor_test::advisor_test {
  protected:
   void load(const std::string& terms) {
     write_file("data.adv", fixture_file(qor_test::kFixtureTree, terms));
-    set_default_colours(false);
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    qor_test::screen_as_started();
     script_keys("");
     ASSERT_EQ(load_advisor_data(), 0);
     adv_reset_state();

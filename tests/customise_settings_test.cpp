@@ -33,8 +33,7 @@ std::string read_and_write_back() {
   reset_library();
   load_matrix_input_data();
   load_program_table(true);
-  set_default_colours(false);
-  shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+  qor_test::screen_as_started();
   read_conf();
   write_conf();
   return qor_test::read_file("conf_qor");

@@ -10,6 +10,7 @@
 #include "library/dos.h"
 #include "library/state.h"
 #include "platform/platform.h"
+#include "qpl/data_review.h"
 #include "qpl/dictionary.h"
 #include "qpl/file_services.h"
 #include "qpl/program_files.h"

@@ -31,13 +31,10 @@ std::string field(const char* text, int max_length) {
 
 }  // namespace
 
-class Fields : public qor_test::library_test {
+class Fields : public qor_test::screen_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    screen_test::SetUp();
     reset_field_editors();
   }
   // Edits text until the field ends; gives the ending key.

@@ -72,9 +72,7 @@ class Help : public qor_test::library_test {
     load_command_language_data();
     load_program_table(false);
     program_code = 27;
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    qor_test::screen_as_started();
     // Something for the viewer to cover and give back.
     put_text_at(3, 1, 14, "under the help");
   }

@@ -47,13 +47,10 @@ int scripted_file_list() { return g_file_list_result; }
 
 }  // namespace
 
-class Keys : public qor_test::library_test {
+class Keys : public qor_test::screen_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    screen_test::SetUp();
     tone_factor = 1.0f;
     g_panel_calls = 0;
     g_file_list_result = 0;

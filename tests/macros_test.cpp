@@ -42,13 +42,10 @@ std::string alt_f(int n) { return std::string(1, '\0') + static_cast<char>(0x67 
 
 }  // namespace
 
-class Macros : public qor_test::library_test {
+class Macros : public qor_test::screen_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    screen_test::SetUp();
     tone_factor = 1.0f;
   }
 

@@ -329,9 +329,7 @@ TEST_F(MatrixEditor, RawRowsAreReadWhateverTheWeightAndSelection) {
                   "case 0 0 0\ncase 0.25 -0.125 0\ncase 1 2 3\ncase 2 3 4\n");
   variant.build = side::module;
   program_code = 28;
-  set_default_colours(false);
-  shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-  record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+  qor_test::screen_as_started();
   set_field(shared_state.data_file_name, 40, "RAW.QOR");
   script_keys("");
   ASSERT_TRUE(open_raw_matrix());

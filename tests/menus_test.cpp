@@ -76,8 +76,7 @@ class Menus : public qor_test::library_test {
   void SetUp() override {
     library_test::SetUp();
     reset_display();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+    qor_test::screen_as_started();
     pointer_settings.key_from_mouse = 0;
     reset_list_select();
   }

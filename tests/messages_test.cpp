@@ -13,13 +13,10 @@ using namespace qor;
 using qor_test::screens_at_waits;
 using qor_test::script_keys;
 
-class Messages : public qor_test::library_test {
+class Messages : public qor_test::screen_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    screen_test::SetUp();
   }
 };
 

@@ -14,6 +14,7 @@
 #include "library/messages.h"
 #include "library/numbers.h"
 #include "library/output.h"
+#include "library/output_device.h"
 #include "library/screen.h"
 #include "library/state.h"
 #include "library/windows.h"
@@ -64,9 +65,7 @@ class Output : public qor_test::library_test {
     library_test::SetUp();
     load_command_language_data();
     program_code = 26;
-    set_default_colours(false);
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
+    qor_test::screen_as_started();
     shared_state.report_style = 1;
     output_settings = output_settings_record{79, 1, 1, 0x0C0D, 2, 60, 1};
     reset_output_state();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "library/keys.h"
-#include "library/output.h"
+#include "library/output_device.h"
 #include "library/progress.h"
 #include "library/screen.h"
 #include "library/state.h"
@@ -34,13 +34,10 @@ std::string filled(int full, bool half) {
 
 }  // namespace
 
-class Progress : public qor_test::library_test {
+class Progress : public qor_test::screen_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    screen_test::SetUp();
     put_text_at(15, 1, 9, "behind it");
   }
   void module_side_build() {

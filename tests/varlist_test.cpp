@@ -65,9 +65,7 @@ class VariableList : public qor_test::library_test {
     load_command_language_data();
     load_program_table(false);
     program_code = 27;
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    qor_test::screen_as_started();
   }
   // A data file whose area A holds the entries, open on unit 3.
   void open_labels(const std::string& area, int32_t area_size = -1) {

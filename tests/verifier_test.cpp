@@ -34,9 +34,7 @@ class VerifierTest : public qor_test::library_test {
     program_state.verified = 0;
     task_memory_budget = -1;
     shared_state.data_file_state = 1;
-    set_default_colours(false);
-    shared_state.screen_lines[0] = shared_state.screen_lines[1] = 25;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+    qor_test::screen_as_started();
   }
   void TearDown() override {
     reset_verifier();

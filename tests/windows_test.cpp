@@ -33,11 +33,8 @@ class Windows : public qor_test::library_test {
     qor_test::script_keys(std::string(40, '\r'));  // the failure notices wait for a key
     reset_display();
     reset_window_stack();
-    set_default_colours(false);
-    shared_state.screen_lines[0] = 25;
-    shared_state.screen_lines[1] = 25;
+    qor_test::screen_as_started();
     error_pending = 0;
-    record_window_save_area(window_save_area, kWindowSaveAreaBytes);
   }
   void TearDown() override {
     plat::set_display_rows(25);

@@ -93,7 +93,7 @@ bool keys_close(const task_record& task, key_buffer& keys, generator_call& call)
     call.esc_count = 2;
     return false;
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   call.esc_count = 1;
   return true;
@@ -115,7 +115,7 @@ void keys_mode(int16_t mode, int16_t intervals, key_buffer& keys) {
 void keys_ad_histogram(const task_record& task, key_buffer& keys, generator_call& call) {
   keys_open('h', keys);
   keys_list(task.lists[0], keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_mode(task.task_words[0], task.task_words[1], keys);
   keys_close(task, keys, call);
 }
@@ -143,7 +143,7 @@ void keys_ad_boxplot(const task_record& task, key_buffer& keys, generator_call& 
   keys_open('b', keys);
   keys_integer(task.task_words[0], keys);
   keys_list(task.lists[0], keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_mode(task.task_words[1], task.task_words[2], keys);
   // The statistic is only asked for where the output goes somewhere.
   if (!keys_close(task, keys, call)) return;

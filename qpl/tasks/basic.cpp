@@ -93,7 +93,7 @@ constexpr uint8_t kLineFeed = 10;
 void keys_print(key_buffer& keys) {
   if (!output_is_on()) return;
   put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 // CORRELATION and TPAIRS: the task letter, "q" or the task letter again for
@@ -106,7 +106,7 @@ void keys_matrix_start(const task_record& task, char letter, key_buffer& keys) {
   if (by) keys_list(task.lists[1], keys);
   if (task.task_words[0] == 1) put_key(keys, 'd');
   if (task.task_words[1] == 1) put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
 }
 
@@ -119,7 +119,7 @@ constexpr int16_t kTpairsStandard = 2;
 void keys_descriptives(const task_record& task, key_buffer& keys, generator_call&) {
   put_key(keys, 'd');
   keys_list(task.lists[0], keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   keys_print(keys);
 }
@@ -127,14 +127,14 @@ void keys_descriptives(const task_record& task, key_buffer& keys, generator_call
 void keys_correlation(const task_record& task, key_buffer& keys, generator_call&) {
   keys_matrix_start(task, 'c', keys);
   put_key(keys, task.task_words[2] == kCorrelationExtended ? 'e' : 'c');
-  put_key(keys, kKeyEnter);
-  if (task.task_words[2] == kCorrelationStandard) keys_extended(stream_f8, keys);
+  put_key(keys, char_enter);
+  if (task.task_words[2] == kCorrelationStandard) keys_extended(scan_f8, keys);
   keys_print(keys);
 }
 
 void keys_tpairs(const task_record& task, key_buffer& keys, generator_call&) {
   keys_matrix_start(task, 't', keys);
-  if (task.task_words[2] == kTpairsStandard) keys_extended(stream_f8, keys);
+  if (task.task_words[2] == kTpairsStandard) keys_extended(scan_f8, keys);
   keys_print(keys);
 }
 
@@ -152,7 +152,7 @@ void keys_ttest(const task_record& task, key_buffer& keys, generator_call&) {
   put_key(keys, 'q');
   keys_list(task.lists[0], keys);
   if (task.task_words[0] == 1) put_key(keys, 'd');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   keys_print(keys);
 }
@@ -163,7 +163,7 @@ void keys_breakdown(const task_record& task, key_buffer& keys, generator_call&) 
   keys_list(task.lists[1], keys);
   keys_list(task.lists[0], keys);
   if (output_is_on()) put_key(keys, kLineFeed);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 }  // namespace qor

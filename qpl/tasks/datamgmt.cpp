@@ -274,12 +274,12 @@ void saveas_data_name(const task_record& task, char* out, std::size_t size) {
 
 // SUBSET, REPLACE_MD: Alt+P, the letter, "v", the list, Enter, Enter, saving.
 void keys_list_task(const task_record& task, char letter, key_buffer& keys) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, static_cast<uint8_t>(letter));
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
+  put_key(keys, char_enter);
 }
 
 constexpr int kNameWithExtension = kNameTextLength + 8;
@@ -287,7 +287,7 @@ constexpr int kNameWithExtension = kNameTextLength + 8;
 }  // namespace
 
 void keys_save_file(const task_record& task, key_buffer& keys) {
-  keys_alt(stream_alt_f, keys);
+  keys_alt(scan_alt_f, keys);
   if (task.saveas.given) {
     char name[kNameWithExtension] = {};
     saveas_data_name(task, name, sizeof name);
@@ -309,7 +309,7 @@ void keys_import(const task_record& task, key_buffer& keys, generator_call&) {
     keys_integer(task.task_words[1], keys);
     put_key(keys, 'c');
     keys_integer(task.task_words[2], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     put_key(keys, 'f');
     if (task.extension != nullptr)
       put_keys(keys, static_cast<const char*>(task.extension),
@@ -318,13 +318,13 @@ void keys_import(const task_record& task, key_buffer& keys, generator_call&) {
     put_key(keys, 'l');
     keys_name_chars(task.task_file.text, keys);
   }
-  keys_times(kKeyEnter, 3, keys);
+  keys_times(char_enter, 3, keys);
   if (task.saveas.given) {
     char name[kNameWithExtension] = {};
     saveas_data_name(task, name, sizeof name);
     keys_name_chars(name, keys);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   put_key(keys, 'y');
 }
 
@@ -334,20 +334,20 @@ void keys_export(const task_record& task, key_buffer& keys, generator_call&) {
     if (format->letter != 0) {
       put_key(keys, static_cast<uint8_t>(format->letter));
     } else {
-      for (int i = 0; i < format->downs; ++i) keys_extended(stream_down, keys);
+      for (int i = 0; i < format->downs; ++i) keys_extended(scan_down, keys);
       keys_times(' ', format->spaces, keys);
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
     }
   }
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
+  put_key(keys, char_enter);
   if (task.saveas.given) keys_name_chars(task.saveas.text, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   put_key(keys, 'y');
 }
 
 void keys_sort(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 's');
   if (const auto* block = static_cast<const sort_keys_block*>(task.extension)) {
     const int count = block->count < kSortKeyLimit ? block->count : kSortKeyLimit;
@@ -359,16 +359,16 @@ void keys_sort(const task_record& task, key_buffer& keys, generator_call&) {
       const bool turn = i == 0 ? key.direction == kw_descen : key.direction != block->keys[i - 1].direction;
       if (turn) put_key(keys, 'o');
       if (key.type == kw_alpha) put_key(keys, 'm');
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
     }
   }
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
+  put_key(keys, char_enter);
   keys_save_file(task, keys);
 }
 
 void keys_merge(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 'm');
   keys_text(task.task_file.text, keys);
   switch (task.task_words[0]) {
@@ -391,8 +391,8 @@ void keys_merge(const task_record& task, key_buffer& keys, generator_call&) {
       put_key(keys, 'c');
       break;
   }
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
+  put_key(keys, char_enter);
   keys_save_file(task, keys);
 }
 
@@ -407,20 +407,20 @@ void keys_replace_md(const task_record& task, key_buffer& keys, generator_call&)
 }
 
 void keys_stand(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 'd');
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
   if (task.task_words[0] == kw_no) put_key(keys, 'a');
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
+  put_key(keys, char_enter);
   put_key(keys, 'x');
   put_key(keys, 'x');
   keys_save_file(task, keys);
 }
 
 void keys_quickvex(const task_record& task, key_buffer& keys, generator_call&) {
-  keys_alt(stream_alt_p, keys);
+  keys_alt(scan_alt_p, keys);
   put_key(keys, 'q');
   put_key(keys, 'o');
   if (task.task_words[0] != 0) {
@@ -432,12 +432,12 @@ void keys_quickvex(const task_record& task, key_buffer& keys, generator_call&) {
     keys_integer(static_cast<int16_t>(task.task_words[1] - 1), keys);
   }
   if (task.task_words[2] == kw_stop) put_key(keys, 'o');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   put_key(keys, 'l');
   keys_text(task.task_file.text, keys);
-  put_key(keys, kKeyEsc);
+  put_key(keys, char_esc);
   put_key(keys, 'x');
-  put_key(keys, kKeyEsc);
+  put_key(keys, char_esc);
   keys_save_file(task, keys);
 }
 

@@ -195,7 +195,7 @@ void keys_fitting(int16_t kind, const fitting_presses (&table)[N], key_buffer& k
   for (const fitting_presses& f : table) {
     if (f.keyword != kind) continue;
     keys_times('f', f.presses, keys);
-    keys_times(kKeyEnter, f.enters, keys);
+    keys_times(char_enter, f.enters, keys);
   }
 }
 
@@ -212,7 +212,7 @@ void keys_axis(uint8_t key, int16_t variable, key_buffer& keys) {
 void keys_axes(const char* picks, const char* axes, const task_record& task, int first, key_buffer& keys) {
   keys_chars(picks, keys);
   for (int i = 0; axes[i] != 0; ++i) keys_axis(static_cast<uint8_t>(axes[i]), task_word(task, first + i), keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_slot_option(const text_slot& slot, uint8_t key, key_buffer& keys) {
@@ -239,18 +239,18 @@ void keys_passes(const task_record& task, char digit, const text_slot* intervals
   for (int v = next_list_variable(task.lists[0], 0); v > 0; v = next_list_variable(task.lists[0], v)) {
     put_key(keys, static_cast<uint8_t>(digit));
     keys_integer(static_cast<int16_t>(v), keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     if (first && intervals != nullptr) keys_slot_option(*intervals, 'x', keys);
     if (!not_stop_end) {
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
       keys_output_file(task, keys);
       break;
     }
     if (output_is_on()) {
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
       if (first) keys_output_file(task, keys);
     } else {
-      put_key(keys, kKeyEsc);
+      put_key(keys, char_esc);
     }
     first = false;
   }
@@ -271,14 +271,14 @@ void keys_all_at_once(const task_record& task, bool double_style, char digit, ke
 
 void keys_left_left(bool not_stop_end, key_buffer& keys) {
   if (!not_stop_end) return;
-  keys_extended(stream_left, keys);
-  keys_extended(stream_left, keys);
+  keys_extended(scan_left, keys);
+  keys_extended(scan_left, keys);
 }
 
 // Enter and the output file, with the output on or at the STOP end.
 void keys_graph_output(const task_record& task, bool not_stop_end, key_buffer& keys) {
   if (!output_is_on() && not_stop_end) return;
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
 }
 
@@ -341,15 +341,15 @@ int parse_fitting(int type, int16_t& kind, int16_t& range, char* text, double* r
 void keys_graph_prefix(key_buffer& keys) {
   put_key(keys, 'z');
   put_key(keys, 'r');
-  put_key(keys, kKeyEnter);
-  keys_extended(stream_left, keys);
+  put_key(keys, char_enter);
+  keys_extended(scan_left, keys);
 }
 
 void keys_graph_option(key_buffer& keys, int count, const char* text, uint8_t key) {
   if (count == 0) return;
   put_key(keys, key);
   if (count == kIntervalsText) {
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
     keys_text(text, keys);
   } else {
     keys_integer(static_cast<int16_t>(count), keys);
@@ -359,8 +359,8 @@ void keys_graph_option(key_buffer& keys, int count, const char* text, uint8_t ke
 void keys_graph_finish(const task_record& task, key_buffer& keys, bool not_stop_end) {
   keys_graph_output(task, not_stop_end, keys);
   if (!not_stop_end) return;
-  put_key(keys, kKeyEsc);
-  keys_extended(stream_left, keys);
+  put_key(keys, char_esc);
+  keys_extended(scan_left, keys);
 }
 
 // ---------------------------------------------------------------- parsers
@@ -543,7 +543,7 @@ void keys_variable_plot(const task_record& task, uint8_t letter, char digit, con
   const int16_t s = task_word(task, 1);
   if (s == kw_multiple || s == kw_double) {
     keys_all_at_once(task, s == kw_double, digit, keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     if (intervals != nullptr) keys_slot_option(*intervals, 'x', keys);
     keys_graph_output(task, not_stop_end, keys);
   } else {
@@ -594,7 +594,7 @@ void keys_scatterplot(const task_record& task, key_buffer& keys, generator_call&
       put_key(keys, s == kw_regular ? 'b' : 'y');
       keys_list(task.lists[0], keys);
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     const int16_t fitting = task_word(task, 4);
     if (fitting == kFunctionText) {
       put_key(keys, s == kw_frequencies ? 'f' : s == kw_regular ? 'r' : 'v');
@@ -612,7 +612,7 @@ void keys_iconplot(const task_record& task, key_buffer& keys, generator_call& ca
     put_key(keys, 'i');
     put_key(keys, static_cast<uint8_t>(style_digit(task, iconplot_styles)));
     keys_list(task.lists[0], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -628,7 +628,7 @@ void keys_matrixplot(const task_record& task, key_buffer& keys, generator_call& 
       put_key(keys, '1');
       keys_list(task.lists[0], keys);
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -642,16 +642,16 @@ void keys_categorizedplot(const task_record& task, key_buffer& keys, generator_c
     if (task_word(task, 2) != 0)
       keys_integer(task_word(task, 2), keys);
     else
-      put_key(keys, kKeyEsc);
+      put_key(keys, char_esc);
     keys_axis('x', task_word(task, 4), keys);
     if (task_word(task, 6) != 0) keys_axis('y', task_word(task, 6), keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     keys_slot_option(task.saveas, 'c', keys);
     keys_slot_option(task.task_file, 'r', keys);
     keys_graph_option(keys, task_word(task, 5), static_cast<const char*>(task.extension), 'x');
     if (task_word(task, 3) == kw_boxplot) {
-      put_key(keys, kKeyEnter);
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
+      put_key(keys, char_enter);
     }
   });
 }
@@ -678,7 +678,7 @@ void keys_scatterplot3d(const task_record& task, key_buffer& keys, generator_cal
       keys_list(task.lists[0], keys);
     else
       keys_integer(task_word(task, 6), keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     if (task_word(task, 4) == kFunctionText) {
       put_key(keys, multiple ? 'f' : 'o');
       keys_text(task.saveas.text, keys);
@@ -692,7 +692,7 @@ void keys_lineplot3d(const task_record& task, key_buffer& keys, generator_call& 
   keys_graph(task, keys, call, [&] {
     keys_chars("d1", keys);
     keys_list(task.lists[0], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -700,7 +700,7 @@ void keys_blockplot3d(const task_record& task, key_buffer& keys, generator_call&
   keys_graph(task, keys, call, [&] {
     keys_chars("d2", keys);
     keys_list(task.lists[0], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -730,7 +730,7 @@ void keys_traceplot(const task_record& task, key_buffer& keys, generator_call& c
     keys_axis('y', task_word(task, 2), keys);
     put_key(keys, 'z');
     keys_list(task.lists[0], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -755,7 +755,7 @@ void keys_sequentialplot(const task_record& task, key_buffer& keys, generator_ca
       keys_integer(task_word(task, 2), keys);
     else
       keys_list(task.lists[0], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -767,7 +767,7 @@ void keys_sequentialmixedplot(const task_record& task, key_buffer& keys, generat
     keys_list(task.lists[0], keys);
     put_key(keys, 'l');
     keys_list(task.lists[1], keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   });
 }
 
@@ -776,7 +776,7 @@ namespace {
 void keys_one_variable_plot(const char* picks, int16_t variable, key_buffer& keys) {
   keys_chars(picks, keys);
   keys_integer(variable, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 }  // namespace
 
@@ -801,12 +801,12 @@ void keys_rangeplot(const task_record& task, key_buffer& keys, generator_call& c
   keys_axes("o4", "nxv", task, 1, keys);
   if (not_stop_end) {
     if (output_is_on()) {
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
       keys_output_file(task, keys);
     }
-    keys_extended(stream_left, keys);
+    keys_extended(scan_left, keys);
   } else {
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   call.esc_count = kGraphEsc;
 }

@@ -371,7 +371,7 @@ void keys_cluster_variables(const task_record& task, key_buffer& keys, generator
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
   if (output_is_on()) {
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     keys_output_file(task, keys);
   }
   call.esc_count = 1;
@@ -382,7 +382,7 @@ const factor_entry* factors_of(const task_record& task) { return static_cast<con
 // The group entries' variables typed into one entry, then their codes.
 void keys_group_variables(const task_record& task, key_buffer& keys) {
   for (int i = 0; i < task.group_count && i < kGroupEntries; ++i) keys_integer_blank(task.groups[i].variable, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 void keys_group_codes(const task_record& task, key_buffer& keys) {
   for (int i = 0; i < task.group_count && i < kGroupEntries; ++i) keys_code_list(task.groups[i], keys);
@@ -410,20 +410,20 @@ void keys_manova(const task_record& task, key_buffer& keys, generator_call& call
     put_key(keys, 'w');
     keys_integer(static_cast<int16_t>(factors), keys);
     for (int i = 0; i < factors && i < kManovaFactorsMax; ++i) {
-      put_key(keys, kKeySpace);
+      put_key(keys, char_space);
       keys_text(factors_of(task)[i].name, keys);
       keys_integer(factors_of(task)[i].levels, keys);
     }
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   const int covariates = task_word(task, kManovaCovariates), product = task_word(task, kManovaProduct);
-  if (covariates != 0 && product != 0 && covariates % product == 0) put_key(keys, kKeyEnter);
+  if (covariates != 0 && product != 0 && covariates % product == 0) put_key(keys, char_enter);
   if (output_is_on() && task_word(task, kManovaPrint) != 0) {
     put_key(keys, 'd');
     keys_print_choice(task_word(task, kManovaPrint), {"mspc", "ms", "pc"}, keys);
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
   }
   if (output_is_on()) {
     put_key(keys, 'a');
@@ -436,13 +436,13 @@ void keys_canon(const task_record& task, key_buffer& keys, generator_call& call)
   put_key(keys, 'v');
   keys_joined_lists(task.lists[0], task.lists[1], keys);
   if (task_word(task, kCanonMissing) == kw_meansubst) put_key(keys, 'd');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   keys_print_choice(task_word(task, kCanonPrint), {"mr", "m", "r"}, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   put_key(keys, 'v');
   keys_two_lists(task, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_print_requests("rrrewwffffc", keys);
   call.esc_count = 3;
 }
@@ -452,23 +452,23 @@ void keys_factor(const task_record& task, key_buffer& keys, generator_call& call
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
   if (task_word(task, kFactorMissing) == kw_pairwise) put_key(keys, 'd');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (task_word(task, kFactorPrint) != 0) {
     put_key(keys, 'r');
     keys_print_choice(task_word(task, kFactorPrint), {"mc", "m", "c"}, keys);
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (factors) {
     put_key(keys, 'r');
     keys_print_request('d', keys);
-    put_key(keys, kKeyEnter);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
+    put_key(keys, char_enter);
   } else {
     put_key(keys, 'v');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (task_word(task, kFactorCount) > 0) {
     put_key(keys, 'k');
@@ -476,23 +476,23 @@ void keys_factor(const task_record& task, key_buffer& keys, generator_call& call
   }
   put_keys(keys, "eaebf", 5);
   keys_print_request('d', keys);
-  put_key(keys, kKeyEsc);
+  put_key(keys, char_esc);
   put_keys(keys, "ll", 2);
   keys_print_request('t', keys);
-  put_key(keys, kKeyEsc);
-  put_key(keys, kKeyEsc);
+  put_key(keys, char_esc);
+  put_key(keys, char_esc);
   if (const keyword_key* r = find_keyword_key(rotation_keys, task_word(task, kFactorRotation))) {
     put_key(keys, 'r');
     put_key(keys, static_cast<uint8_t>(r->key));
-    put_key(keys, kKeyEnter);
-    put_key(keys, kKeySpace);
+    put_key(keys, char_enter);
+    put_key(keys, char_space);
     if (!factors) put_key(keys, 'l');
     keys_print_request('t', keys);
     if (!factors) {
-      put_key(keys, kKeyEsc);
-      put_key(keys, kKeyEsc);
+      put_key(keys, char_esc);
+      put_key(keys, char_esc);
     }
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
   }
   call.esc_count = 3;
 }
@@ -509,7 +509,7 @@ void keys_reliability(const task_record& task, key_buffer& keys, generator_call&
     keys_list(task.lists[2], keys);
   }
   if (output_is_on()) {
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     keys_output_file(task, keys);
   }
   call.esc_count = 1;
@@ -546,7 +546,7 @@ void keys_loglinear(const task_record& task, key_buffer& keys, generator_call& c
     default:
       break;
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (output_is_on()) put_keys(keys, "o\r\r\r", 4);
   keys_print_requests("aa", keys);
@@ -586,38 +586,38 @@ void keys_discriminant(const task_record& task, key_buffer& keys, generator_call
   put_key(keys, 'c');
   keys_code_list(group, keys);
   if (task_word(task, kDiscMissing) == kw_meansubst) put_key(keys, 'm');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (task_word(task, kDiscPrint) != 0 && output_is_on()) {
     put_key(keys, 'c');
     keys_print_choice(task_word(task, kDiscPrint), {"mspc", "ms", "pc"}, keys);
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
   }
   keys_stepwise(task_word(task, kDiscMethod), task_word(task, kDiscFlags), task.reals, task_word(task, kDiscMaxsteps),
                 keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (output_is_on()) {
     keys_print_requests(standard ? "iddd" : "s", keys);
     if (code_count(group) > 2 && list_length(task.lists[0]) > 1) {
       put_key(keys, 'c');
       keys_print_requests("cffrm", keys);
-      put_key(keys, kKeyEsc);
+      put_key(keys, char_esc);
     }
     keys_print_request('f', keys);
     if (standard) {
       put_key(keys, 'm');
       if (task_word(task, kDiscFlags) & kDiscPriorEqual) put_key(keys, 'p');
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
       put_key(keys, 'p');
-      put_key(keys, kKeyEnter);
-      put_key(keys, kKeyEsc);
+      put_key(keys, char_enter);
+      put_key(keys, char_esc);
     }
   }
   call.esc_count = 3;
 }
 
 void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& call) {
-  keys_extended(stream_f1, keys);
+  keys_extended(scan_f1, keys);
   keys_text(task.task_file.text, keys);
   if (task_word(task, kMdsVars) == 1) {
     put_key(keys, 'c');
@@ -630,35 +630,35 @@ void keys_mdscaling(const task_record& task, key_buffer& keys, generator_call& c
   }
   if (task_word(task, kMdsIterations) != 0) {
     put_key(keys, 'i');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     keys_integer(task_word(task, kMdsIterations), keys);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (output_is_on()) {
     put_key(keys, 'p');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
-  put_key(keys, kKeyEsc);
-  put_key(keys, kKeySpace);
+  put_key(keys, char_esc);
+  put_key(keys, char_space);
   if (output_is_on() && task.plot != 0) {
     put_key(keys, 'p');
-    keys_extended(stream_right, keys);
-    put_key(keys, kKeySpace);
+    keys_extended(scan_right, keys);
+    put_key(keys, char_space);
     put_key(keys, 'p');
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
     put_key(keys, 'd');
-    put_key(keys, kKeySpace);
+    put_key(keys, char_space);
     put_key(keys, 'p');
-    put_key(keys, kKeyEnter);
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_enter);
+    put_key(keys, char_esc);
     put_key(keys, 'p');
-    keys_extended(stream_left, keys);
-    put_key(keys, kKeySpace);
+    keys_extended(scan_left, keys);
+    put_key(keys, char_space);
     // One plot for each pair of dimensions; the parser keeps n below 100.
     const int pairs = dimensions < 2 ? 1 : dimensions * (dimensions - 1) / 2;
     for (int i = 0; i < pairs; ++i) put_keys(keys, "\r\r\r*\x1b", 5);
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
   }
   call.esc_count = 3;
 }

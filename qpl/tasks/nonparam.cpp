@@ -191,10 +191,10 @@ void keys_open(const task_record& task, char letter, key_buffer& keys) {
 
 // ... and ends with Enter and, with the output on, "p" Enter.
 void keys_close(key_buffer& keys, uint8_t print = 'p') {
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (!output_is_on()) return;
   put_key(keys, print);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 }  // namespace
@@ -261,7 +261,7 @@ void keys_kw_test(const task_record& task, key_buffer& keys, generator_call&) {
   keys_code_list(task.groups[0], keys);
   if (output_is_on()) {
     put_key(keys, 'x');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
 }
 

@@ -204,10 +204,10 @@ void keys_regression(const task_record& task, key_buffer& keys, generator_call& 
     keys_list(task.lists[2], keys);
   else
     keys_joined_lists(task.lists[0], task.lists[1], keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   keys_print_choice(task_word(task, kRegPrint), {"mr", "m", "r"}, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_stepwise(task_word(task, kRegMethod), task_word(task, kRegStepwise), task.reals, task_word(task, kRegMaxsteps),
                 keys);
   if (task_word(task, kRegIntercept) == kw_no) put_key(keys, 'i');
@@ -221,11 +221,11 @@ void keys_regression(const task_record& task, key_buffer& keys, generator_call& 
   if (output_is_on()) {
     put_key(keys, 'x');
     if (residual) put_key(keys, 's');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     call.esc_count = 2;
   } else {
-    put_key(keys, kKeyEnter);
-    if (residual) put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
+    if (residual) put_key(keys, char_enter);
     call.esc_count = 3;
   }
 }
@@ -247,7 +247,7 @@ void keys_estimation_options(const task_record& task, key_buffer& keys) {
   const int16_t flags = task_word(task, kEstFlags);
   const int parameters = task_word(task, kEstParameters);
   if (flags & est_meansubst) put_key(keys, 'd');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (flags & est_print_means) keys_print_request('m', keys);
   if (task_word(task, kEstIterations) != 0) {
@@ -261,20 +261,20 @@ void keys_estimation_options(const task_record& task, key_buffer& keys) {
   if (const keyword_key* m = find_keyword_key(estimation_methods, task_word(task, kEstMethod))) {
     put_key(keys, 'e');
     put_key(keys, static_cast<uint8_t>(m->key));
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (flags & est_start) {
     put_keys(keys, "snn", 3);
     keys_real_list(static_cast<const double*>(task.extension), parameters, keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (flags & est_step) {
     put_keys(keys, "pnn", 3);
     keys_real_list(static_cast<const double*>(task.extension2), parameters, keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeySpace);
+  put_key(keys, char_enter);
+  put_key(keys, char_space);
   keys_print_request('p', keys);
   keys_print_request('c', keys);
   keys_print_request('c', keys);
@@ -299,8 +299,8 @@ void keys_nonlinear(const task_record& task, key_buffer& keys, generator_call& c
   if (task.task_file.given) {
     keys_text(task.task_file.text, keys);
   } else {
-    put_key(keys, kKeyEnter);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
+    put_key(keys, char_enter);
   }
   put_key(keys, 'y');
   keys_estimation_options(task, keys);
@@ -321,7 +321,7 @@ void keys_lags(const task_record& task, key_buffer& keys, generator_call& call) 
     put_key(keys, 'p');
     keys_integer(task_word(task, kLagsAlmon), keys);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (task_word(task, kLagsPrintMeans) == 1) keys_print_request('d', keys);
   keys_print_request('r', keys);

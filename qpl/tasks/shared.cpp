@@ -59,11 +59,11 @@ void keys_stepwise(int16_t method, int16_t flags, const double* fin_fout, int16_
     if (flags & step_fin)
       keys_real(fin_fout[0], keys);
     else
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
     if (flags & step_fout)
       keys_real(fin_fout[1], keys);
     else
-      put_key(keys, kKeyEnter);
+      put_key(keys, char_enter);
   }
   if (flags & step_maxsteps) {
     put_key(keys, 'n');
@@ -85,7 +85,7 @@ void keys_integer_blank(int16_t value, key_buffer& keys) {
 void keys_print_on(key_buffer& keys) {
   if (!output_is_on()) return;
   put_key(keys, 'p');
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
 }
 
 void keys_print_requests(const char* request_keys, key_buffer& keys) {

@@ -225,9 +225,9 @@ void keys_lifetable(const task_record& task, key_buffer& keys, generator_call& c
       keys_integer(task_word(task, 3), keys);
     }
   }
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeySpace);
-  put_key(keys, kKeySpace);
+  put_key(keys, char_enter);
+  put_key(keys, char_space);
+  put_key(keys, char_space);
   keys_print_on(keys);
   call.esc_count = kLifetableEsc;
 }
@@ -238,7 +238,7 @@ void keys_kaplan_meier(const task_record& task, key_buffer& keys, generator_call
   put_key(keys, 'v');
   keys_list(task.lists[0], keys);
   keys_censoring(task, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_plot_digits(task, "12", keys);
   keys_print_request('s', keys);
   put_key(keys, 'p');
@@ -262,7 +262,7 @@ void keys_surv_comp(const task_record& task, key_buffer& keys, generator_call& c
   } else {
     keys_code_list(group, keys);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (!two) {
     for (char key : {'t', 'd', 's'}) keys_print_request(static_cast<uint8_t>(key), keys);
     keys_plot_digits(task, "12", keys);
@@ -290,7 +290,7 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
   put_key(keys, 'v');
   keys_two_lists(task, keys);
   keys_censoring(task, keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   const int16_t flags = task_word(task, 1);
   if (task_word(task, 4) != 0) {
     put_key(keys, 'n');
@@ -306,11 +306,11 @@ void keys_surv_reg(const task_record& task, key_buffer& keys, generator_call& ca
     put_key(keys, 'n');
     const int values = task.extension != nullptr ? task_word(task, 5) : 0;
     keys_real_list(static_cast<const double*>(task.extension), values, keys);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (flags & reg_casewise) put_key(keys, 'd');
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeySpace);
+  put_key(keys, char_enter);
+  put_key(keys, char_space);
   keys_print_request('p', keys);
   keys_print_request('v', keys);
   if (flags & reg_print_means) keys_print_request('m', keys);

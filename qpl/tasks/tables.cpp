@@ -56,15 +56,15 @@ void keys_tables(const task_record& task, key_buffer& keys, generator_call&) {
   int i = 2;
   for (; i < kTablesLists && task.lists[i].kind != list_none; ++i) keys_list(task.lists[i], keys);
   // Fewer than six lists: one Enter closes the run of lists.
-  if (i < kTablesLists) put_key(keys, kKeyEnter);
-  put_key(keys, kKeyEnter);
+  if (i < kTablesLists) put_key(keys, char_enter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (task.task_words[0] == 1) {
     put_key(keys, 't');
     put_key(keys, ' ');
-    keys_extended(stream_right, keys);
+    keys_extended(scan_right, keys);
     put_key(keys, ' ');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (output_is_on()) put_key(keys, 'p');
 }
@@ -73,16 +73,16 @@ void keys_banners(const task_record& task, key_buffer& keys, generator_call&) {
   put_key(keys, 'b');
   keys_list(task.lists[0], keys);
   keys_list(task.lists[1], keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
   if (task.task_words[0] == 1) {
-    put_key(keys, kKeyEsc);
+    put_key(keys, char_esc);
     put_key(keys, 't');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
   if (output_is_on()) {
     put_key(keys, 'p');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   }
 }
 

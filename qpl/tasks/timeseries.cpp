@@ -211,7 +211,7 @@ void keys_series_start(int16_t variable, int16_t second, int16_t mdgap, const ta
     put_key(keys, 'm');
     keys_integer(mdgap, keys);
   }
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_output_file(task, keys);
 }
 
@@ -232,10 +232,10 @@ void keys_time_series(const task_record& task, key_buffer& keys, generator_call&
   if (call.family == series_fourier) {
     put_key(keys, 'f');
     if (task_word(task, 4) == kw_auto) put_key(keys, 'd');
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
     if (plot_to_printer(task)) {
       keys_chars("a b \r g", keys);
-      put_key(keys, kKeyEsc);
+      put_key(keys, char_esc);
       keys_chars("a b ", keys);
     }
     keys_chars("a b c d f g o\r", keys);
@@ -250,7 +250,7 @@ void keys_time_series(const task_record& task, key_buffer& keys, generator_call&
   if (task_word(task, 4) != 0)
     keys_integer(task_word(task, 4), keys);
   else
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
   keys_print_on(keys);
   call.esc_count = kSeriesEsc;
 }
@@ -278,26 +278,26 @@ void keys_arima(const task_record& task, key_buffer& keys, generator_call& call)
   keys_labelled('q', orders.qs, keys);
   if (task_word(task, 4) != 0) keys_labelled('s', task_word(task, 4), keys);
   if (task_word(task, 5) != 0) keys_labelled('b', task_word(task, 5), keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (task_word(task, 6) != 0) keys_labelled('i', task_word(task, 6), keys);
-  put_key(keys, kKeyEnter);
-  put_key(keys, kKeySpace);
+  put_key(keys, char_enter);
+  put_key(keys, char_space);
   if (task_word(task, 7) != 0) {
     keys_labelled('f', task_word(task, 7), keys);
-    put_key(keys, kKeyEnter);
-    put_key(keys, kKeyEnter);
+    put_key(keys, char_enter);
+    put_key(keys, char_enter);
   }
   keys_print_request('p', keys);
   keys_print_request('p', keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   if (plot_to_printer(task)) keys_chars(" \r  ", keys);
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   keys_print_on(keys);
   call.esc_count = kArimaEsc;
 }
 
 void keys_chart_limits(int kind, const task_record& task, key_buffer& keys) {
-  put_key(keys, kKeyEnter);
+  put_key(keys, char_enter);
   struct limit_key {
     int16_t flag;
     int real;

@@ -23,10 +23,8 @@ void take_snapshot() {
 
 void EditorFixture::SetUp() {
   library_test::SetUp();
-  qor::set_default_colours(false);
-  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
+  qor_test::screen_as_started();
   qor::shared_state.output_destination = 1;
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
   qor::tone_factor = 1.0f;
   qor::reset_editor_text();
   qor::editor_setup(qor::program_text, qor::kEditorLineLimit, qor::editor_help_text, qor::kHelpLineCount,

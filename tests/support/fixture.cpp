@@ -193,6 +193,17 @@ void library_test::SetUp() {
   unsetenv("QOR");
 }
 
+void screen_as_started(int rows) {
+  qor::set_default_colours(false);
+  qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = static_cast<uint8_t>(rows);
+  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+}
+
+void screen_test::SetUp() {
+  library_test::SetUp();
+  screen_as_started();
+}
+
 void library_test::TearDown() {
   // The tasks go back while the arena that holds them is still this test's.
   qor::reset_verifier();

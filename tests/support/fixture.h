@@ -64,4 +64,14 @@ class library_test : public ::testing::Test {
   temp_dir dir_;
 };
 
+// The screen as a program's start leaves it: the colour table's defaults for
+// a colour display, rows rows, and the window save area recorded.
+void screen_as_started(int rows = 25);
+
+// A fresh library on a screen as a program's start leaves it.
+class screen_test : public library_test {
+ protected:
+  void SetUp() override;
+};
+
 }  // namespace qor_test
