@@ -113,9 +113,6 @@ void read_mouse_state(int16_t& buttons, int16_t& x, int16_t& y);
 void set_mouse_text_cursor();
 
 // ---- small helpers
-// n := 1 + the position of the last character neither blank nor NUL among
-// the first length; 1 for a text of blanks and NULs only.
-void len_trim(const char* text, int length, int& n);
 void key_to_lower(uint8_t character, uint8_t& out);
 void key_to_upper(uint8_t character, uint8_t& out);
 

@@ -11,13 +11,10 @@
 
 namespace qor_test {
 
-class matrix_module_test : public library_test {
+class matrix_module_test : public screen_test {
  protected:
   void SetUp() override {
-    library_test::SetUp();
-    qor::set_default_colours(false);
-    qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
-    qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+    screen_test::SetUp();
     qor::variant.build = qor::side::module;
     qor::program_code = 28;
     qor::reset_data_file_layer();

@@ -27,9 +27,7 @@ class com_test : public library_test {
     qor::reset_program_files();
     qor::reset_file_services();
     qor::reset_com_menus();
-    qor::set_default_colours(false);
-    qor::shared_state.screen_lines[0] = qor::shared_state.screen_lines[1] = 25;
-    qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
+    screen_as_started();
     qor::program_state.screen_rows = 25;
     qor::init_program_files();
   }
