@@ -9,6 +9,7 @@
 #include "library/menus.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 
 namespace qor {

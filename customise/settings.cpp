@@ -21,6 +21,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 
 namespace qor {

@@ -6,6 +6,7 @@
 #include "library/messages.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 
 namespace qor {
@@ -96,11 +97,6 @@ void put_label_reversed(int row, int column, const char* text, bool open) {
   colour_reversed();
   put_text_at(row, column, n, text);
   colour_normal();
-}
-
-int trim_right(const char* text, int count) {
-  while (count > 0 && (text[count - 1] == ' ' || text[count - 1] == 0)) --count;
-  return count;
 }
 
 void show_text_box(int row, int column, const char* text, int length, int width, bool marker) {

@@ -31,7 +31,6 @@ void put_text_color(int row, int column, const char* text, int attribute);
 // 0 for Esc, 255 for a consumed hot key.
 int read_key_signed();
 void put_label_reversed(int row, int column, const char* text, bool open);
-int trim_right(const char* text, int count);
 void show_text_box(int row, int column, const char* text, int length, int width, bool marker);
 void cursor_off_screen();
 // The data path (trailing blanks cut) followed by the mask; out holds at

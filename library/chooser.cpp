@@ -17,6 +17,7 @@
 #include "library/paths.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 
@@ -347,13 +348,6 @@ std::string file_extension(const char* name) {
   std::string ext = dot ? dot + 1 : "";
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return ext;
-}
-
-int trimmed_length(const char* text, int length) {
-  int n = 0;
-  while (n < length && text[n]) ++n;  // a zero byte ends the text
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == 0)) --n;
-  return n;
 }
 
 int find_file_entry(const char* pattern, char* out) {

@@ -64,8 +64,6 @@ void draw_list_title(const char* pattern, int row, int& directory_length);
 // ---- small routines
 // The extension of the last component of name, without the dot, upper-cased.
 std::string file_extension(const char* name);
-// The length of text without trailing blanks and zero bytes.
-int trimmed_length(const char* text, int length);
 // DOS find-first (pattern given: normal files only) or find-next (pattern
 // null).  out (kNameSlot + 1 bytes) := the next name, or empty when no more
 // is found; result 1 when find-first finds nothing or the path is bad.

@@ -4,6 +4,7 @@
 
 #include "library/keys.h"
 #include "library/messages.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 
@@ -121,11 +122,7 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
 
 int file_exists(const char* name) { return plat::file_exists(name) ? 1 : 0; }
 
-std::string name_to_asciiz(const char* name40) {
-  std::string s(name40, strnlen(name40, 40));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+std::string name_to_asciiz(const char* name40) { return trimmed_name(name40, 40); }
 
 // ---------------------------------------------------------------- far memory
 

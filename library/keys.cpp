@@ -532,16 +532,6 @@ void set_mouse_text_cursor() {}
 
 // ---------------------------------------------------------------- helpers
 
-void len_trim(const char* text, int length, int& n) {
-  n = 1;
-  for (int i = length - 1; i >= 0; --i) {
-    if (text[i] != ' ' && text[i] != 0) {
-      n = i + 2;
-      return;
-    }
-  }
-}
-
 void key_to_lower(uint8_t character, uint8_t& out) {
   out = character >= 'A' && character <= 'Z' ? static_cast<uint8_t>(character + 32) : character;
 }

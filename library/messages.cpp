@@ -9,6 +9,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 
 namespace qor {
@@ -181,8 +182,7 @@ void show_line_message(const char* text, int length, bool use_reader) {
   save_message_line();
   set_attr(inverse_attr(colour_table[3]));
   int row = screen_rows();
-  int trimmed = length;
-  while (trimmed > 0 && (text[trimmed - 1] == ' ' || text[trimmed - 1] == 0)) --trimmed;
+  int trimmed = trim_right(text, length);
   set_write_pos(row, 1);
   if (trimmed > 0) write_chars(trimmed, text);
   flush_input();

@@ -11,6 +11,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 
 namespace qor {
@@ -34,13 +35,6 @@ bool ask_printer_ok() {
   static const char kText[] = " PRINTER is OK?";
   if (module_side()) return ask_on_line(static_cast<int>(sizeof kText - 1), kText, true) == 1;
   return message_box(kText, 0, 4) == 1;
-}
-
-int trimmed_length(const char* text, int width) {
-  int n = 0;
-  for (int i = 0; i < width && text[i] != '\0'; ++i)
-    if (text[i] != ' ') n = i + 1;
-  return n;
 }
 
 bool names_printer(const char* name) {

@@ -12,6 +12,7 @@
 #include "library/paths.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/varlist.h"
 #include "library/windows.h"
 
@@ -46,12 +47,6 @@ constexpr int kKindWithoutCases = 3;
 
 // Where the refusal's key wait goes when the refusal is on row 24.
 constexpr int kPressKeyRow = 25, kPressKeyColumn = 67;
-
-int trimmed_length(const char* name40) {
-  int length = kDataNameMax;
-  while (length > 0 && (name40[length - 1] == ' ' || name40[length - 1] == 0)) --length;
-  return length;
-}
 
 bool unit_is_open(int unit) { return !bad_unit(unit) && unit_table.handle[unit] != -1; }
 
@@ -152,7 +147,7 @@ int refusal_reason(int state, int16_t asked_type, int32_t stored_type, char* out
 int open_matrix_input(bool header_only, int row, int col, int unit, int16_t file_type, int32_t& cases,
                       int16_t& n, const char* name40, int16_t& name_length, int16_t& sections,
                       section_size_table& sizes, const section_buffers& buffers) {
-  int trimmed = trimmed_length(name40);
+  int trimmed = trim_right(name40, kDataNameMax);
   name_length = static_cast<int16_t>(trimmed - 2 < 1 ? 1 : trimmed - 2);
   int32_t stored_type = 0;
   auto refused = [&](int state) {

@@ -17,6 +17,7 @@
 #include "library/progress.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "matrix/case_reader.h"
 #include "matrix/datafile.h"
@@ -105,8 +106,7 @@ bool standard_matrix_file(const section_size_table& sizes, int16_t sections, int
 }
 
 int16_t name_length_of(const char* name40) {
-  int n = kDataNameMax;
-  while (n > 0 && (name40[n - 1] == ' ' || name40[n - 1] == 0)) --n;
+  int n = trim_right(name40, kDataNameMax);
   return static_cast<int16_t>(n - 2 < 1 ? 1 : n - 2);
 }
 

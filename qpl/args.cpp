@@ -523,8 +523,10 @@ void put_number(key_buffer& keys, int v) {
 }
 
 // The formatter's text in a scratch target; its length without trailing blanks.
+// Not the library's field trimmers: the end is the formatter's 1-based next
+// position, kept inside the target, and its text holds no zero bytes.
 constexpr int kNumberTextSize = 32;
-std::size_t trimmed_length(const char* text, int16_t position) {
+std::size_t formatted_length(const char* text, int16_t position) {
   std::size_t n = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
   if (n > static_cast<std::size_t>(kNumberTextSize)) n = kNumberTextSize;
   while (n > 0 && text[n - 1] == ' ') --n;
@@ -582,7 +584,7 @@ void keys_long_integer(int32_t value, key_buffer& keys) {
   int16_t position = 1;
   set_number_format(kIntegerFlags, kIntegerWidth, 0, text, kNumberTextSize, &position, kIntegerDigits);
   int_to_text(value);
-  put_keys(keys, text, trimmed_length(text, position));
+  put_keys(keys, text, formatted_length(text, position));
   put_key(keys, char_enter);
 }
 
@@ -593,7 +595,7 @@ void keys_real(double value, key_buffer& keys) {
   int16_t position = 1;
   set_number_format(kRealFlags, kRealWidth, kRealDecimals, text, kNumberTextSize, &position, kRealDigits);
   real_to_text(value);
-  put_keys(keys, text, trimmed_length(text, position));
+  put_keys(keys, text, formatted_length(text, position));
   put_key(keys, char_enter);
 }
 

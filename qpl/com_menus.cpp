@@ -16,6 +16,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_messages.h"
@@ -404,8 +405,7 @@ void browse_output_file() {
     show_message(msg_no_output_file);
     return;
   }
-  std::string name(output_file_name, strnlen(output_file_name, sizeof output_file_name));
-  while (!name.empty() && (name.back() == ' ' || name.back() == 0)) name.pop_back();
+  std::string name = trimmed_name(output_file_name, static_cast<int>(sizeof output_file_name));
   open_screen_window();
   // The viewer is found in the package directory and along PATH, like every
   // program the package starts, never in the current directory.

@@ -9,6 +9,7 @@
 #include "library/messages.h"
 #include "library/paths.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "qpl/com_messages.h"
 #include "qpl/file_services.h"
 #include "qpl/keywords.h"
@@ -97,9 +98,7 @@ namespace {
 // The printer file name as the module is to get it: the blanks of ".D  "
 // are the stored record's padding, not part of the name.
 std::size_t printer_name_length(const task_record& task) {
-  std::size_t n = strnlen(task.printer_file_name, kNameTextLength);
-  while (n > 0 && task.printer_file_name[n - 1] == ' ') --n;
-  return n;
+  return static_cast<std::size_t>(trimmed_length(task.printer_file_name, kNameTextLength));
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/screen.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_messages.h"
@@ -62,12 +63,6 @@ int message_for_open_error(int error) {
   for (const open_error_message& e : kOpenErrors)
     if (e.dos_error == error) return e.message;
   return msg_cannot_find;
-}
-
-std::string trimmed(const char* text, std::size_t max) {
-  std::string s(text, strnlen(text, max));
-  while (!s.empty() && (s.back() == ' ' || s.back() == 0)) s.pop_back();
-  return s;
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -233,9 +228,9 @@ int prompt_file_name(char* name, const char* extension, const char* label, bool 
     std::memset(field, 0, sizeof field);
     char dir_mask[kFieldLength + 40] = {};
     make_dir_mask(dir_mask, mask.c_str());
-    copy_out(trimmed(dir_mask, sizeof dir_mask), field, kFieldLength);
+    copy_out(trimmed_name(dir_mask, static_cast<int>(sizeof dir_mask)), field, kFieldLength);
   };
-  std::string given = trimmed(name, kNameField);
+  std::string given = trimmed_name(name, kNameField);
   if (given.empty())
     start_over();
   else
@@ -253,7 +248,7 @@ int prompt_file_name(char* name, const char* extension, const char* label, bool 
       chosen = true;
     }
     if (key != char_enter && !chosen) continue;
-    std::string text = trimmed(field, kFieldLength);
+    std::string text = trimmed_name(field, kFieldLength);
     if (text.empty()) {
       start_over();
       continue;
@@ -287,7 +282,7 @@ int prompt_output_file_name(const char* current, char* out, const char* label, i
                             const char* extension_text) {
   std::string cut_label(label, strnlen(label, label_length > 0 ? static_cast<std::size_t>(label_length) : 0));
   char extension[3] = {'.', extension_text[0], 0};
-  std::string proposed = trimmed(current, 40);
+  std::string proposed = trimmed_name(current, 40);
   std::size_t dot = extension_dot(proposed);
   if (dot != std::string::npos) proposed = proposed.substr(0, dot) + extension;
   char name[kNameField + 1] = {};
@@ -299,7 +294,7 @@ int prompt_output_file_name(const char* current, char* out, const char* label, i
 }
 
 int same_file(const char* a, const char* b) {
-  return plat::same_file(trimmed(a, kNameField), trimmed(b, kNameField)) ? 1 : 0;
+  return plat::same_file(trimmed_name(a, kNameField), trimmed_name(b, kNameField)) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- files
@@ -409,7 +404,7 @@ int copy_range(int16_t source, int32_t source_position, int32_t count, int16_t t
 
 int rename_or_copy(const char* old_name, const char* new_name) {
   // A symbolic link the user made is copied, so that it stays a link.
-  if (!plat::is_symbolic_link(trimmed(old_name, kNameField))) {
+  if (!plat::is_symbolic_link(trimmed_name(old_name, kNameField))) {
     file_rename(old_name, new_name);
     if (last_dos_error == 0) return 0;
   }

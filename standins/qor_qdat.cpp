@@ -41,6 +41,8 @@ std::string type_name(int32_t type) {
   return "unknown type " + std::to_string(type);
 }
 
+// A header or a name of the file without its padding (the viewers stand on the
+// platform layer alone, so not on the library's trimmers).
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == 0)) s.pop_back();
   size_t first = s.find_first_not_of(' ');

@@ -6,6 +6,7 @@
 #include "library/bindings.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fixture.h"

@@ -19,6 +19,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fake_programs.h"

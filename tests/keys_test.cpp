@@ -12,6 +12,7 @@
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
+#include "library/text.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
