@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "library/bindings.h"
 #include "library/text.h"
 
 namespace qor {
