@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "library/datafile_sections.h"
 #include "library/dos.h"
 #include "library/numbers.h"
 #include "qpl/program_files.h"
@@ -17,15 +18,12 @@ namespace {
 
 constexpr int16_t kTooManyOpenFiles = 4;
 // Raw data files have 5 (no value labels), 7 (value labels) or 8 sections.
-constexpr int16_t kLabelSections = 7;
+constexpr int16_t kLabelSections = kLabelOffsetsSection;
 // Header fields.
 constexpr int kTypeAt = 4;
 constexpr int kCasesAt = 8;
 constexpr int kVariablesAt = 12;
 constexpr int kSectionCountAt = 20;
-// Sections the dictionary reads.
-constexpr int kCountsSection = 6;
-constexpr int kOffsetsSection = 7;
 
 
 // The offsets of the sections from a header already checked: section k
@@ -79,11 +77,11 @@ int load_sections(int16_t handle, int64_t file_bytes, const raw_file_sections& s
   clear_block(b.names, kDictNameChars * n);
   clear_block(b.label_counts, 2 * n);
   clear_block(b.label_offsets, 4 * n);
-  if (read_section(handle, b.names, s.start[kDictNamesSection], smaller(s.size[kDictNamesSection], kDictNameChars * n)))
+  if (read_section(handle, b.names, s.start[kNamesSection], smaller(s.size[kNamesSection], kDictNameChars * n)))
     return msg_non_qor_file;
   if (s.count < kLabelSections) return 0;
-  if (read_section(handle, b.label_counts, s.start[kCountsSection], smaller(s.size[kCountsSection], 2 * n)) ||
-      read_section(handle, b.label_offsets, s.start[kOffsetsSection], smaller(s.size[kOffsetsSection], 4 * n)))
+  if (read_section(handle, b.label_counts, s.start[kLabelCountsSection], smaller(s.size[kLabelCountsSection], 2 * n)) ||
+      read_section(handle, b.label_offsets, s.start[kLabelOffsetsSection], smaller(s.size[kLabelOffsetsSection], 4 * n)))
     return msg_non_qor_file;
   return 0;
 }

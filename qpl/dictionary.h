@@ -32,7 +32,6 @@ constexpr int kDictHeaderBytes = 40;  // the 24-byte header and the first eight 
 constexpr int kDictFixedHeaderBytes = 24;
 constexpr int kDictSections = 8;
 constexpr int kDictInfoBytes = 20;
-constexpr int kDictNamesSection = 3;  // 8 characters a variable
 constexpr int kDictNameChars = 8;
 constexpr int kLabelEntryBytes = 14;  // 4-byte real value, 8-character label, offset word
 constexpr int kLabelAt = 4;
