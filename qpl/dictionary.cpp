@@ -9,6 +9,7 @@
 #include "library/numbers.h"
 #include "qpl/program_files.h"
 #include "qpl/tokens.h"
+#include "qpl/verify_api.h"
 
 namespace qor {
 
@@ -135,7 +136,7 @@ void init_dictionary() {
 
 int open_dictionary(const char* name) {
   const int16_t options = program_state.verifier_options;
-  if ((options & kDictFiles) == 0) return 0;
+  if ((options & check_files) == 0) return 0;
   close_handle(data_dictionary.file_handle);
   int16_t handle = file_open_read(name);
   if (handle == -1 || last_dos_error != 0) {
@@ -181,7 +182,7 @@ int match_variable_name(const char* stored, const char* typed) {
 }
 
 int find_variable(const char* name, int16_t& number) {
-  if ((data_dictionary.state & kDictVars) == 0) return msg_unexpected_name;
+  if ((data_dictionary.state & check_vars) == 0) return msg_unexpected_name;
   if (strnlen(name, kDictNameChars + 1) > static_cast<std::size_t>(kDictNameChars)) return msg_variable_name_too_long;
   const auto* names = reinterpret_cast<const char*>(far_bytes(data_dictionary.names));
   if (names == nullptr) return msg_unknown_variable;
@@ -209,7 +210,7 @@ int compare_alpha_value(const uint8_t* a, const uint8_t* b) {
 }
 
 int find_alpha_value(int variable, const char* text, double& code) {
-  if ((data_dictionary.state & kDictAlpha) == 0) return msg_unexpected_alpha_value;
+  if ((data_dictionary.state & check_alpha) == 0) return msg_unexpected_alpha_value;
   raw_file_sections s;
   lay_out_sections(data_dictionary.header, s);
   const uint8_t* counts = far_bytes(data_dictionary.label_counts);

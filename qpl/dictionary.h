@@ -22,11 +22,6 @@ namespace qor {
 // could not be read.
 constexpr int kAlphaNotFound = 1;
 
-// Bits of the verifier options word, as the dictionary keeps them.
-constexpr int16_t kDictFiles = 1;
-constexpr int16_t kDictVars = 2;
-constexpr int16_t kDictAlpha = 4;
-
 // The parts of a raw data file the dictionary reads.
 constexpr int kDictHeaderBytes = 40;  // the 24-byte header and the first eight section sizes
 constexpr int kDictFixedHeaderBytes = 24;
