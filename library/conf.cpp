@@ -247,11 +247,15 @@ bool take_checked_path(const char* text, int text_width, char* setting, int sett
 }
 
 // reopen_unit_from_conf, telling a record that could not be read (2) from
-// a unit that could not be reopened (1).
-int reopen_unit(int unit) {
+// a unit that could not be reopened (1).  A conf_qor that another user left
+// (a shared directory) hands over no file: its output file or macro could be
+// any file of this user's, written into or played as keys; the printer,
+// which names no file, is still taken.
+int reopen_unit(int unit, bool handed_over = true) {
   if (bad_unit(unit)) return 1;
   unit_table.position[unit] = 0;
   if (read_conf_record()) return 2;
+  if (!handed_over && unit != kPrinterUnit) return 1;
   // The name is completed for the open; the printer keeps the spelling the
   // record gives it ("prn" stays "prn", as the next writing gives it again).
   char name[kDataNameField];
@@ -420,6 +424,7 @@ int read_conf(bool reopen_units) {
   // Only a regular file: a pipe planted under the name would never end.
   unit_open_read(kConfUnit, config_line);
   if (unit_table.handle[kConfUnit] == -1) return read_failed();
+  const bool handed_over = plat::file_is_users_own(unit_table.handle[kConfUnit]);
 
   // Record 1: the job header.
   if (read_conf_record()) return read_failed();
@@ -494,7 +499,7 @@ int read_conf(bool reopen_units) {
   if (s.output_destination >= 2) {
     output_settings.output_unit = static_cast<int16_t>(output_unit_for(clamp16(s.output_destination, 2, 3)));
     if (reopen_units) {
-      int r = reopen_unit(output_settings.output_unit);
+      int r = reopen_unit(output_settings.output_unit, handed_over);
       if (r == 2) return read_failed();
       if (r == 1 && s.output_destination == 2) {
         s.output_destination = 1;
@@ -514,7 +519,7 @@ int read_conf(bool reopen_units) {
   if (go_on && reopen_units) {
     macro_state.playing = 0;
     if (s.macro_mode != 0) {
-      int r = reopen_unit(kMacroUnit);
+      int r = reopen_unit(kMacroUnit, handed_over);
       if (r == 2) return read_failed();
       if (r == 1) {
         s.macro_mode = static_cast<int16_t>(s.macro_mode & ~3);

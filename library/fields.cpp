@@ -1,11 +1,13 @@
 #include "library/fields.h"
 
 #include <cstring>
+#include <optional>
 
 #include "library/bindings.h"
 #include "library/bytes.h"
 #include "library/dos.h"
 #include "library/keys.h"
+#include "library/line_editor.h"
 #include "library/messages.h"
 #include "library/numbers.h"
 #include "library/options.h"
@@ -130,6 +132,129 @@ void draw_field_text(const char* text, int max_length, int shown, int from, int 
   colour_normal();
 }
 
+namespace {
+
+// The editing keys of a text field; its other keys end the call or do the
+// field's own work.
+constexpr line_key_code kFieldScanEdits[] = {
+    {scan_home, line_key::home},   {scan_end, line_key::end}, {scan_left, line_key::left},
+    {scan_right, line_key::right}, {scan_del, line_key::del},
+};
+constexpr line_key_code kFieldCharEdits[] = {
+    {char_backspace, line_key::backspace},
+    {char_ctrl_backspace, line_key::clear},
+};
+
+// The characters a text field takes; any other control character ends it.
+bool field_takes(uint8_t b) { return (b >= 1 && b <= 6) || (b >= 14 && b <= 25) || b >= 32; }
+
+// One call of edit_field: the field on the screen, its text as a line, and
+// the text of the entry that Esc gives back.
+class text_field {
+ public:
+  text_field(int row, int col, char* text, int max_length, int shown, int limit, int& end, int mode)
+      : row_(row), col_(col), text_(text), max_length_(max_length), shown_(shown), limit_(limit), end_(end),
+        mode_(mode), line_(text, limit, end, field_insert_mode) {
+    hot_key_context.field_text = text;
+    line_.measure();
+    std::memcpy(saved_, text, static_cast<size_t>(limit));
+  }
+
+  line_editor& line() { return line_; }
+
+  // A file-name field starts from the data path; the cursor within the
+  // text; the field drawn unless the caller has drawn it.
+  void enter(int cursor) {
+    if (hot_key_context.file_field_end) fill_file_field(text_, max_length_, end_);
+    line_.place(cursor);
+    if (mode_ == 0) draw(1);
+  }
+
+  void draw(int from) { draw_field_text(text_, max_length_, shown_, from, end_, col_, row_); }
+  // Every position, so that none of an old text stays beside the cursor.
+  void draw_blanked() { draw_field_text(text_, max_length_, shown_, 1, limit_, col_, row_); }
+  void show_cursor() { place_cursor(row_, col_, shown_, line_.cursor()); }
+
+  // The key that ends the call, or none when editing goes on.
+  std::optional<int> extended_key(uint8_t scan) {
+    if (const line_key* k = find_line_key(kFieldScanEdits, scan)) {
+      if (line_.edit(*k)) draw(line_.cursor());
+      return std::nullopt;
+    }
+    switch (scan) {
+      case 0:  // the pair 0, 0: Enter, with the field redrawn
+        draw(1);
+        return char_enter;
+      case scan_ins:  // the mode changes and the caller hears of it
+        line_.edit(line_key::insert_mode);
+        cursor_by_insert_flag(field_insert_mode);
+        return 256 * scan;
+      case scan_up:
+      case scan_down: return char_enter;
+      default: return 256 * scan;
+    }
+  }
+
+  std::optional<int> character(uint8_t b, bool replacing) {
+    if (const line_key* k = find_line_key(kFieldCharEdits, b)) {
+      bool changed = line_.edit(*k);
+      if (*k == line_key::clear) {
+        draw_blanked();
+        enter(1);  // a file-name field is filled again
+      }
+      if (changed) draw(line_.cursor());
+      return std::nullopt;
+    }
+    switch (b) {
+      case char_esc:
+        std::memcpy(text_, saved_, static_cast<size_t>(limit_));
+        line_.measure();
+        line_.place(1);
+        draw(1);
+        return char_esc;
+      case char_ctrl_enter: return kKeyCtrlEnter;
+      case char_enter: return enter_key();
+      default: break;
+    }
+    if (!field_takes(b)) return b;
+    if (replacing && line_.cursor() == 1 && b > 31) {
+      line_.edit(line_key::clear);
+      draw_blanked();
+    }
+    if (line_.type(static_cast<char>(b))) draw(line_.cursor());
+    return std::nullopt;
+  }
+
+ private:
+  // Enter ends the call, except in a file-name field holding a wildcard,
+  // which opens the file chooser on the field first.
+  std::optional<int> enter_key() {
+    macro_state.ready = 1;
+    if (!hot_key_context.file_field_end || !holds_wildcard(text_, end_)) return char_enter;
+    int r = field_file_chooser ? field_file_chooser(text_, max_length_, end_) : 2;
+    macro_state.ready = 1;
+    if (r == 1) return char_enter;
+    if (r != 2) {
+      sound_tones();
+      close_window();
+    }
+    line_.measure();
+    line_.place(line_.cursor());
+    draw(1);
+    return std::nullopt;
+  }
+
+  int row_, col_;
+  char* text_;
+  int max_length_, shown_, limit_;
+  int& end_;
+  int mode_;
+  line_editor line_;
+  char saved_[kFieldSaveLength];
+};
+
+}  // namespace
+
 void edit_field(int& mode, int& key, int row, int col, char* text, int max_length, int shown, int& cursor,
                 int& end) {
   if (max_length < 2) max_length = 2;
@@ -137,238 +262,106 @@ void edit_field(int& mode, int& key, int row, int col, char* text, int max_lengt
   int limit = max_length - 1;
   if (limit > kFieldSaveLength) limit = kFieldSaveLength;
 
-  // Entry.
   cursor_by_insert_flag(field_insert_mode);
   bool replace = mode < 0 && cursor == 1;
   if (mode < 0) mode = 0;
-  hot_key_context.field_text = text;
-  end = text_end(text, limit);
-  char saved[kFieldSaveLength];
-  std::memcpy(saved, text, static_cast<size_t>(limit));
-  auto enter_field = [&] {
-    if (hot_key_context.file_field_end) fill_file_field(text, max_length, end);
-    if (cursor < 1) cursor = 1;
-    if (cursor > end) cursor = end;
-    if (mode == 0) draw_field_text(text, max_length, shown, 1, end, col, row);
-  };
-  enter_field();
+  text_field field(row, col, text, max_length, shown, limit, end, mode);
+  if (replace) field.line().arm_replace();
+  field.enter(cursor);
 
   bool first = true;
   for (;;) {
-    place_cursor(row, col, shown, cursor);
+    field.show_cursor();
     uint8_t b = read_byte();
     if (first) {
       cursor_by_insert_flag(field_insert_mode);
       first = false;
     }
     if (b == kHotKeyUsed) continue;
-    bool was_replace = replace;
-    replace = false;
-    bool changed = false;
-
-    if (b == 0) {
-      uint8_t scan = read_byte();
-      switch (scan) {
-        case 0:  // the pair 0, 0: Enter, with the field redrawn
-          draw_field_text(text, max_length, shown, 1, end, col, row);
-          key = char_enter;
-          goto done;
-        case scan_home: cursor = 1; break;
-        case scan_end: cursor = end; break;
-        case scan_left: if (cursor > 1) --cursor; break;
-        case scan_right: if (cursor < end) ++cursor; break;
-        case scan_ins:
-          field_insert_mode = !field_insert_mode;
-          cursor_by_insert_flag(field_insert_mode);
-          key = 256 * scan;
-          goto done;
-        case scan_del:
-          if (end > 1 && cursor < end) {
-            std::memmove(text + cursor - 1, text + cursor, static_cast<size_t>(end - 1 - cursor));
-            text[end - 2] = ' ';
-            --end;
-            changed = true;
-          }
-          break;
-        case scan_up:
-        case scan_down: key = char_enter; goto done;
-        default: key = 256 * scan; goto done;
-      }
-    } else if (b == char_backspace) {
-      if (cursor > 1) {
-        std::memmove(text + cursor - 2, text + cursor - 1, static_cast<size_t>(end - cursor));
-        text[end - 2] = ' ';
-        --end;
-        --cursor;
-        changed = true;
-      }
-    } else if (b == char_ctrl_backspace) {
-      std::memset(text, ' ', static_cast<size_t>(limit));
-      // Blank the whole field on the screen: a redraw from the new end
-      // would leave the old text standing beside the cursor.
-      draw_field_text(text, max_length, shown, 1, limit, col, row);
-      cursor = 1;
-      end = 1;
-      enter_field();
-      changed = true;
-    } else if (b == char_esc) {
-      std::memcpy(text, saved, static_cast<size_t>(limit));
-      end = text_end(text, limit);
-      cursor = 1;
-      draw_field_text(text, max_length, shown, 1, end, col, row);
-      key = char_esc;
-      goto done;
-    } else if (b == char_ctrl_enter) {
-      key = kKeyCtrlEnter;
-      goto done;
-    } else if (b == char_enter) {
-      macro_state.ready = 1;
-      if (hot_key_context.file_field_end && holds_wildcard(text, end)) {
-        int r = field_file_chooser ? field_file_chooser(text, max_length, end) : 2;
-        macro_state.ready = 1;
-        if (r == 1) {
-          key = char_enter;
-          goto done;
-        }
-        if (r != 2) {
-          sound_tones();
-          close_window();
-        }
-        end = text_end(text, limit);
-        if (cursor > end) cursor = end;
-        draw_field_text(text, max_length, shown, 1, end, col, row);
-        continue;
-      }
-      key = char_enter;
-      goto done;
-    } else if ((b >= 1 && b <= 6) || (b >= 14 && b <= 25) || b >= 32) {
-      if (was_replace && cursor == 1 && b > 31) {
-        std::memset(text, ' ', static_cast<size_t>(limit));
-        end = 1;
-        draw_field_text(text, max_length, shown, 1, limit, col, row);
-      }
-      if (cursor < max_length && cursor <= limit) {
-        if (field_insert_mode) {
-          int last = end - 1 < limit ? end - 1 : limit;  // characters in use
-          if (last >= limit) last = limit - 1;           // the last one drops off
-          if (last >= cursor) std::memmove(text + cursor, text + cursor - 1, static_cast<size_t>(last - cursor + 1));
-        }
-        text[cursor - 1] = static_cast<char>(b);
-        end = (end < limit ? end : limit) + 1;
-        ++cursor;
-        changed = true;
-      }
-    } else {
-      key = b;  // any other control character ends the call
-      goto done;
+    bool replacing = field.line().first_key();
+    std::optional<int> ended = b == 0 ? field.extended_key(read_byte()) : field.character(b, replacing);
+    if (ended) {
+      key = *ended;
+      break;
     }
-    if (changed) draw_field_text(text, max_length, shown, cursor, end, col, row);
   }
-done:
+  cursor = field.line().cursor();
   if (end < 1) end = 1;
   if (cursor < 1) cursor = 1;
   if (cursor > end) cursor = end;
   park_cursor();
 }
 
+namespace {
+
+// The editing keys of qor_com's editor; Enter, Esc and any other extended
+// key end it, any other character is typed.
+constexpr line_key_code kInputScanEdits[] = {
+    {scan_home, line_key::home},       {scan_ctrl_left, line_key::home},
+    {scan_end, line_key::after_last},  {scan_ctrl_right, line_key::after_last},
+    {scan_left, line_key::left},       {scan_right, line_key::right},
+    {scan_ins, line_key::insert_mode}, {scan_del, line_key::del},
+};
+constexpr line_key_code kInputCharEdits[] = {
+    {char_ctrl_backspace, line_key::clear},
+    {char_backspace, line_key::backspace},
+};
+
+// The characters that replace an offered text.
+bool printable(int c) { return c >= 32 && c < 127; }
+
+// The editor ends with the insert shape of the cursor, the cursor hidden.
+int finish_input(int key) {
+  cursor_insert_shape();
+  cursor_off_screen();
+  return key;
+}
+
+}  // namespace
+
 int edit_input_field(bool first, int key, int start, int row, int col, char* buffer, int length) {
   if (length < 2) return char_esc;
   buffer[length - 1] = 0;
-  int cursor = 0;
-  bool replace = false;
   bool insert = true;
-  auto printable = [](int c) { return c >= 32 && c < 127; };
-  auto text_length = [&] { return static_cast<int>(std::strlen(buffer)); };
-  auto clear = [&] { std::memset(buffer, 0, static_cast<size_t>(length)); };
-  auto put = [&](int c) {
-    int n = text_length();
-    if (cursor >= length - 1) return;
-    if (insert) {
-      int last = n < length - 1 ? n : length - 2;  // the last byte falls off
-      std::memmove(buffer + cursor + 1, buffer + cursor, static_cast<size_t>(last - cursor > 0 ? last - cursor : 0));
-      buffer[last + 1 < length - 1 ? last + 1 : length - 1] = 0;
-    }
-    while (text_length() < cursor) buffer[text_length()] = ' ';  // no hole before the cursor
-    buffer[cursor] = static_cast<char>(c);
-    ++cursor;
-  };
+  line_editor line(buffer, length - 1, insert);
   if (first) {
-    if (start > 0) {
-      cursor = start % length;
-    } else {
-      cursor = 0;
-      replace = true;
-    }
-    if (cursor > text_length()) cursor = text_length();
+    if (start > 0)
+      line.place(start % length);
+    else
+      line.arm_replace();
     if (printable(key)) {
-      clear();
-      cursor = 0;
-      put(key);
-      replace = false;
+      line.edit(line_key::clear);
+      line.type(static_cast<char>(key));
+      line.first_key();
     }
   }
   cursor_by_insert_flag(insert);
-  int result = char_enter;
-  char shown[81];
   int width = length - 1 < 80 ? length - 1 : 80;
   for (;;) {
+    char shown[81];
     std::memset(shown, ' ', sizeof shown);
-    std::memcpy(shown, buffer, static_cast<size_t>(text_length() < width ? text_length() : width));
+    int n = line.end();
+    std::memcpy(shown, buffer, static_cast<size_t>(n < width ? n : width));
     show_text_box(row, col, shown, width, width, false);
-    set_cursor(col + cursor, row);
+    set_cursor(col + line.cursor(), row);
     uint8_t b = read_byte();
     if (b == kHotKeyUsed) continue;
     if (b == 0) {
       uint8_t scan = read_byte();
-      replace = false;
-      int n = text_length();
-      switch (scan) {
-        case scan_home: case scan_ctrl_left: cursor = 0; break;
-        case scan_end: case scan_ctrl_right: {
-          int t = trim_right(buffer, n);
-          cursor = t < length - 1 ? t : length - 1;
-          break;
-        }
-        case scan_left: if (cursor > 0) --cursor; break;
-        case scan_right: if (cursor < n) ++cursor; break;
-        case scan_ins: insert = !insert; cursor_by_insert_flag(insert); break;
-        case scan_del:
-          if (cursor < n) std::memmove(buffer + cursor, buffer + cursor + 1, static_cast<size_t>(n - cursor));
-          break;
-        default: result = scan; goto done;
-      }
+      line.first_key();
+      const line_key* k = find_line_key(kInputScanEdits, scan);
+      if (!k) return finish_input(scan);
+      line.edit(*k);
+      if (*k == line_key::insert_mode) cursor_by_insert_flag(insert);
       continue;
     }
-    if (b == char_esc) {
-      result = char_esc;
-      break;
-    }
-    if (b == char_enter) {
-      result = char_enter;
-      break;
-    }
-    if (printable(b) && replace) {
-      clear();
-      cursor = 0;
-    }
-    replace = false;
-    if (b == char_ctrl_backspace) {
-      clear();
-      cursor = 0;
-    } else if (b == char_backspace) {
-      int n = text_length();
-      if (cursor > 0 && cursor <= n) {
-        std::memmove(buffer + cursor - 1, buffer + cursor, static_cast<size_t>(n - cursor + 1));
-        --cursor;
-      }
-    } else {
-      put(b);
-    }
+    if (b == char_esc || b == char_enter) return finish_input(b);
+    if (line.first_key() && printable(b)) line.edit(line_key::clear);
+    if (const line_key* k = find_line_key(kInputCharEdits, b))
+      line.edit(*k);
+    else
+      line.type(static_cast<char>(b));
   }
-done:
-  cursor_insert_shape();
-  cursor_off_screen();
-  return result;
 }
 
 int enter_job_header(int row, const char* header, char* text, const char* name) {

@@ -6,6 +6,22 @@
 // announces an extended key whose scan code the next call hands out; 0xFF
 // says that a hot key (or a stopped read) was used up and the caller has
 // nothing to do.
+//
+// The reads built on key_reader and what each returns ("skips": a used-up
+// hot key or a stopped read is passed over and the next key read):
+//   key_reader(byte)      library/keys         the byte protocol above
+//   get_key_code(key)     library/keys         0 and the character (255: used up); 1 and the scan code;
+//                                              2 and 27 for Esc
+//   read_key_press()      library/keys         {extended, the character or the scan code}, Esc 27; skips
+//   wait_key()            library/keys         into last_key_code: the character (255: used up), 0 for an
+//                                              extended key
+//   read_key_signed()     library/bindings     the character, minus the scan code, 0 for Esc, 255 used up
+//   read_byte()           library/fields       key_reader's byte, also into last_key_code
+//   read_panel_key(k, x)  library/options      the character or the scan code and the extended flag, also
+//                                              into last_key_code; skips
+//   read_menu_key(k, x)   qpl/com_menus        read_key_press as a number and the extended flag
+//   adv_get_key()         advisor/adv_screen   the character (Esc 27), minus the scan code; skips
+//   next_key()            standins/qor_module  the character, or 0x100 + the scan code; skips; logs it
 #pragma once
 
 #include <cstdint>

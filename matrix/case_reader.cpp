@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "library/dos.h"
 #include "library/keys.h"
@@ -14,15 +15,11 @@
 namespace qor {
 
 selection_program_record selection_program;
-uint8_t selection_active = 0;
+case_reader_state case_reader;
 
 namespace {
 
 constexpr int kReadErrorMessage = 5;  // " Internal read error "
-
-// The evaluation stack: truth values 1..152.  It is not cleared between
-// evaluations, so a program without codes gives the previous result.
-bool g_stack[kSelectionStackDepth + 1] = {};
 
 // A value of w bytes as an 8-byte real (a 4-byte real widened exactly, so
 // comparing the widened values is comparing the 4-byte reals).
@@ -71,26 +68,7 @@ int16_t failed() {
   return case_stopped;
 }
 
-// The data file read ahead in large blocks, so that a case costs a copy
-// rather than a system call.  The block holds the file's bytes from start on
-// one handle; it serves only the reader that left the unit at next, with no
-// file changed, closed or reopened since (a rewind, another user of the
-// unit's position or any write drops it).  A record always lies whole in
-// the block: a refill reads from the record's first byte.
-constexpr int kReadAheadBytes = 2 * kUnitChunk;
-static_assert(kReadAheadBytes >= INT16_MAX + kMaxFileVariables * 8, "the longest record, labels included, fits");
-struct read_ahead_block {
-  int16_t handle = -1;
-  int32_t start = 0;
-  int32_t length = 0;  // bytes held from start
-  uint32_t changes = 0;
-  int32_t next = -1;  // the unit's position after the last case taken
-  int16_t error = 0;  // the error code of the read that filled it
-  uint8_t bytes[kReadAheadBytes];
-};
-read_ahead_block g_ahead;
-
-void drop_read_ahead() { g_ahead.handle = -1; }
+void drop_read_ahead() { case_reader.ahead.handle = -1; }
 
 // A record's bytes into the case buffer.  memmove stays a call into the C
 // library's vector copy; memcpy of a length known only at run time is
@@ -103,7 +81,7 @@ void copy_record(uint8_t* to, const uint8_t* from, int count) { std::memmove(to,
 // left by an earlier call stays as it was.  forward: the reader skips
 // bytes, and any position from next on serves.
 const uint8_t* bytes_at(int unit, int32_t position, int need, int& have, bool forward = false) {
-  read_ahead_block& a = g_ahead;
+  read_ahead_block& a = case_reader.ahead;
   const int16_t handle = unit_table.handle[unit];
   const bool usable = a.handle == handle && handle != -1 && a.changes == plat::file_change_count() &&
                       (forward ? position >= a.next : a.next == position) && position >= a.start &&
@@ -152,6 +130,7 @@ bool compare_by_code(double a, double b, int16_t relation) {
 
 int16_t eval_selection(const uint8_t* base) {
   const selection_program_record& p = selection_program;
+  bool(&stack)[kSelectionStackDepth + 1] = case_reader.stack;
   const int w = value_width();
   const int n = variables();
   int count = p.code_count;
@@ -174,7 +153,7 @@ int16_t eval_selection(const uint8_t* base) {
         broken = true;
         break;
       }
-      g_stack[++depth] = compare_by_code(a, b, r);
+      stack[++depth] = compare_by_code(a, b, r);
       continue;
     }
     if (c == sel_and || c == sel_or) {
@@ -182,18 +161,18 @@ int16_t eval_selection(const uint8_t* base) {
         broken = true;
         break;
       }
-      bool top = g_stack[depth--];
-      g_stack[depth] = c == sel_and ? (g_stack[depth] && top) : (g_stack[depth] || top);
+      bool top = stack[depth--];
+      stack[depth] = c == sel_and ? (stack[depth] && top) : (stack[depth] || top);
       continue;
     }
     if (depth < 1) {
       broken = true;
       break;
     }
-    g_stack[depth] = !g_stack[depth];
+    stack[depth] = !stack[depth];
   }
-  bool truth = broken ? false : g_stack[1];
-  if (broken) g_stack[1] = false;
+  bool truth = broken ? false : stack[1];
+  if (broken) stack[1] = false;
   if (p.include) return truth ? 0 : 1;
   return truth ? 1 : 0;
 }
@@ -232,7 +211,7 @@ namespace {
 // Whether a case whose values are in the buffer takes part: the selection
 // condition, then the weight.
 int16_t judge_case(int32_t case_number, uint8_t* buffer, int n, int w) {
-  if (selection_active) {
+  if (case_reader.selection_active) {
     store_value(buffer + kCaseBufferFront - w, w, static_cast<double>(case_number));
     if (eval_selection(buffer + kCaseBufferFront - w) == 1) {
       last_dos_error = 0;
@@ -310,7 +289,7 @@ int16_t judge_case(int32_t case_number, uint8_t* buffer, int n, int w) {
   }
   copy_record(buffer + kCaseBufferFront, record + labels, count);
   unit_table.position[unit] = position + count;
-  g_ahead.next = position + count;
+  case_reader.ahead.next = position + count;
 
   return judge_case(case_number, buffer, n, w);
 }
@@ -335,7 +314,7 @@ int16_t read_case(int32_t case_number, uint8_t* buffer) {
 
   // The common case: a record without a label that the block holds, taken
   // with no error pending.
-  const read_ahead_block& a = g_ahead;
+  const read_ahead_block& a = case_reader.ahead;
   const int count = n * w;
   const int32_t start = unit_table.position[unit];
   const int labels = data_file_layout.case_labels_present ? data_file_layout.label_bytes : 0;
@@ -345,8 +324,8 @@ int16_t read_case(int32_t case_number, uint8_t* buffer) {
     if (offset >= 0 && a.length - offset >= count) {
       copy_record(buffer + kCaseBufferFront, a.bytes + offset, count);
       unit_table.position[unit] = start + count;
-      g_ahead.next = start + count;
-      if (!selection_active && !weight_setting.weight_on) return case_taken;
+      case_reader.ahead.next = start + count;
+      if (!case_reader.selection_active && !weight_setting.weight_on) return case_taken;
       return judge_case(case_number, buffer, n, w);
     }
   }
@@ -368,13 +347,13 @@ int read_value_ahead(int32_t position) {
   if (have < w || last_dos_error) {
     // The block was read from this very value on: its failure is the
     // value's own, and leaves its error code as a read of the value would.
-    if (have < w && g_ahead.error) last_dos_error = g_ahead.error;
+    if (have < w && case_reader.ahead.error) last_dos_error = case_reader.ahead.error;
     drop_read_ahead();
     post_read_error();
     return 1;
   }
   std::memcpy(scratch, bytes, static_cast<size_t>(w));
-  g_ahead.next = position + w;
+  case_reader.ahead.next = position + w;
   return 0;
 }
 
@@ -387,9 +366,8 @@ void rewind_to_first_case() {
 
 void reset_case_reader() {
   std::memset(&selection_program, 0, sizeof selection_program);
-  selection_active = 0;
-  std::memset(g_stack, 0, sizeof g_stack);
-  drop_read_ahead();
+  // In place: the read-ahead block is too large for a temporary on the stack.
+  std::construct_at(&case_reader);
 }
 
 }  // namespace qor

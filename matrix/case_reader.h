@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "library/dos.h"
 #include "matrix/datafile.h"
 
 namespace qor {
@@ -38,8 +39,6 @@ struct selection_program_record {
   int16_t codes[kMaxSelectionCodes + 1];       // code 1 first (index 0 unused)
 };
 extern selection_program_record selection_program;
-// Set: read_case evaluates selection_program.  qor_mat never sets it.
-extern uint8_t selection_active;
 
 // Codes of a selection program: operands 0.. (above 1000 a constant), then
 // relations and operators.
@@ -88,8 +87,37 @@ int read_value_ahead(int32_t position);
 // The data unit back at its first case.
 void rewind_to_first_case();
 
-// The reader's own state back to its start: no selection, an empty stack
-// (tests).
+// The data file read ahead in large blocks, so that a case costs a copy
+// rather than a system call.  The block holds the file's bytes from start on
+// one handle; it serves only the reader that left the unit at next, with no
+// file changed, closed or reopened since (a rewind, another user of the
+// unit's position or any write drops it).  A record always lies whole in
+// the block: a refill reads from the record's first byte.
+constexpr int kReadAheadBytes = 2 * kUnitChunk;
+static_assert(kReadAheadBytes >= INT16_MAX + kMaxFileVariables * 8, "the longest record, labels included, fits");
+struct read_ahead_block {
+  int16_t handle = -1;  // -1: the block holds nothing
+  int32_t start = 0;
+  int32_t length = 0;  // bytes held from start
+  uint32_t changes = 0;
+  int32_t next = -1;  // the unit's position after the last case taken
+  int16_t error = 0;  // the error code of the read that filled it
+  uint8_t bytes[kReadAheadBytes];
+};
+
+// The reader's own state besides the loaded selection program.
+struct case_reader_state {
+  // Set: read_case evaluates selection_program.  qor_mat never sets it.
+  uint8_t selection_active = 0;
+  // The evaluation stack: truth values 1..152.  It is not cleared between
+  // evaluations, so a program without codes gives the previous result.
+  bool stack[kSelectionStackDepth + 1] = {};
+  read_ahead_block ahead;
+};
+extern case_reader_state case_reader;
+
+// The reader back to its start: no selection program, no selection, an
+// empty stack, nothing read ahead (tests).
 void reset_case_reader();
 
 }  // namespace qor

@@ -46,14 +46,9 @@ enum : int {
 constexpr char kMatrixCaption[] = " MATRIX ";
 constexpr char kMatrixExtension[] = "QOR";
 
-// What open_matrix_input fills besides the matrix's own arrays.
-uint8_t g_info[kFileInfoBytes];
-uint8_t g_section5[kMaxMatrixSize * 8];  // raw: one value per variable; matrix: the numbers
-uint8_t g_section6[kMaxMatrixSize * 4];  // matrix: the means
-
 section_buffers input_buffers() {
   section_buffers b{};
-  b.data[kFileInfoSection] = g_info;
+  b.data[kFileInfoSection] = the_matrix.info;
   b.capacity[kFileInfoSection] = kFileInfoBytes;
   b.data[kHeaderTextSection] = reinterpret_cast<uint8_t*>(shared_state.header_text);
   b.capacity[kHeaderTextSection] = kHeaderTextBytes;
@@ -61,10 +56,10 @@ section_buffers input_buffers() {
   b.capacity[kNamesSection] = sizeof the_matrix.names;
   b.data[kColumnSection] = the_matrix.section4;
   b.capacity[kColumnSection] = sizeof the_matrix.section4;
-  b.data[kVariableNumbersSection] = g_section5;  // or a raw file's values
-  b.capacity[kVariableNumbersSection] = sizeof g_section5;
-  b.data[kMeansSection] = g_section6;  // or a raw file's label counts
-  b.capacity[kMeansSection] = sizeof g_section6;
+  b.data[kVariableNumbersSection] = the_matrix.section5;  // or a raw file's values
+  b.capacity[kVariableNumbersSection] = sizeof the_matrix.section5;
+  b.data[kMeansSection] = the_matrix.section6;  // or a raw file's label counts
+  b.capacity[kMeansSection] = sizeof the_matrix.section6;
   return b;
 }
 
@@ -87,14 +82,14 @@ void names_to_picker() {
 // of the triangle.
 struct every_case {
   uint8_t weight = weight_setting.weight_on;
-  uint8_t selection = selection_active;
+  uint8_t selection = case_reader.selection_active;
   every_case() {
     weight_setting.weight_on = 0;
-    selection_active = 0;
+    case_reader.selection_active = 0;
   }
   ~every_case() {
     weight_setting.weight_on = weight;
-    selection_active = selection;
+    case_reader.selection_active = selection;
   }
 };
 
@@ -106,7 +101,7 @@ bool standard_matrix_file(const section_size_table& sizes, int16_t sections, int
                                static_cast<int16_t>(2 * n), static_cast<int16_t>(2 * n), static_cast<int16_t>(4 * n)};
   for (int k = 1; k <= 6; ++k)
     if (sizes.size[k] != standard[k]) return false;
-  int16_t kind = get_le16(g_info + 18);
+  int16_t kind = get_le16(the_matrix.info + 18);
   return kind >= kind_standard_correlations && kind <= kind_dissimilarities;
 }
 
@@ -264,10 +259,10 @@ bool read_matrix_file(int& type) {
     }
     m.n = n;
     m.cases = cases;
-    m.kind = get_le16(g_info + 18);
+    m.kind = get_le16(m.info + 18);
     for (int v = 1; v <= n; ++v) {
-      m.numbers[v] = get_le16(g_section5 + 2 * (v - 1));
-      uint32_t bits = get_le32u(g_section6 + 4 * (v - 1));
+      m.numbers[v] = get_le16(m.section5 + 2 * (v - 1));
+      uint32_t bits = get_le32u(m.section6 + 4 * (v - 1));
       std::memcpy(&m.means[v], &bits, 4);
     }
     names_to_picker();
@@ -295,8 +290,8 @@ int write_matrix_file(const char* name40) {
   matrix_record& m = the_matrix;
   const int16_t n = m.n;
   uint8_t numbers[kMaxMatrixSize * 2], means[kMaxMatrixSize * 4];
-  init_matrix_sections(n, m.section4, g_info);
-  put_le16(g_info + 18, m.kind);
+  init_matrix_sections(n, m.section4, m.info);
+  put_le16(m.info + 18, m.kind);
   data_file_layout.bytes_per_value = 4;
   for (int v = 1; v <= n; ++v) {
     put_le16(numbers + 2 * (v - 1), m.numbers[v]);
@@ -309,7 +304,7 @@ int write_matrix_file(const char* name40) {
   std::memcpy(header, shared_state.header_text, kHeaderLineChars);
   header[kHeaderLineChars] = ' ';
   section_buffers b{};
-  b.data[kFileInfoSection] = g_info;
+  b.data[kFileInfoSection] = m.info;
   b.capacity[kFileInfoSection] = kFileInfoBytes;
   b.data[kHeaderTextSection] = header;
   b.capacity[kHeaderTextSection] = kHeaderTextBytes;
@@ -393,9 +388,6 @@ void save_matrix(int type, bool create) {
   }
 }
 
-void reset_matrix_editor() {
-  std::memset(&the_matrix, 0, sizeof the_matrix);
-  std::memset(g_info, 0, sizeof g_info);
-}
+void reset_matrix_editor() { std::memset(&the_matrix, 0, sizeof the_matrix); }
 
 }  // namespace qor

@@ -41,13 +41,14 @@ enum raw_file_state : int {
   raw_accepted = 3,
 };
 
-struct editor_state {
+// The run's choices, and the package's data-file state to give back.
+struct session_state {
   int16_t type = type_correlations;
   int16_t source = source_keyboard;
   bool create = false;
   int16_t package_data_file_state = 1;
 };
-editor_state g;
+session_state session;
 
 // The raw matrix file's state is the shared data-file state, which tells
 // the library's variable list and quick view that the named file is open.
@@ -60,7 +61,7 @@ const char* const kSourceTexts[] = {" QOR RAW MATRIX file ", " Keyboard "};
 // editor uses as its own fields, go back as they were at start on every way
 // out.
 void restore_package_settings() {
-  shared_state.data_file_state = g.package_data_file_state;
+  shared_state.data_file_state = session.package_data_file_state;
   std::memcpy(shared_state.data_file_name, shared_state.work_file_name, sizeof shared_state.data_file_name);
   std::memcpy(shared_state.job_header, shared_state.job_header_saved, sizeof shared_state.job_header);
 }
@@ -75,8 +76,8 @@ void prepare_main_menu() {
   shared_state.progress_row = kMainProgressRow;
   number_format.decimals = kMatrixDecimals;
   set_fkey_mask(kMainMenuMask);
-  g.source = source_keyboard;
-  g.type = type_correlations;
+  session.source = source_keyboard;
+  session.type = type_correlations;
   raw_state() = raw_keyboard;
   unit_close(kDataUnit);
   unit_close(kMatrixOutputUnit);
@@ -159,16 +160,16 @@ void start_create() {
   matrix_record& m = the_matrix;
   shared_state.progress_row = kWindowRow;
   blank_box(kWindowRow + 1, 2, 78, 9);
-  set_coefficient_bounds(g.type);
+  set_coefficient_bounds(session.type);
   for (;;) {
-    if (g.type == type_correlations && enter_case_count()) return;
-    if (g.source == source_raw) {
-      if (read_raw_matrix(g.type)) save_matrix(g.type, true);
+    if (session.type == type_correlations && enter_case_count()) return;
+    if (session.source == source_raw) {
+      if (read_raw_matrix(session.type)) save_matrix(session.type, true);
       return;
     }
     for (;;) {
       if (enter_matrix_size()) break;
-      if (g.type == type_correlations) {
+      if (session.type == type_correlations) {
         for (int v = 1; v <= kMaxMatrixSize; ++v) {
           m.means[v] = 0.0f;
           m.sds[v] = 1.0f;
@@ -176,16 +177,16 @@ void start_create() {
         number_the_variables();
         for (float& p : m.packed) p = 0.0f;
       }
-      if (!names_and_coefficients(g.type, false, true)) continue;
-      save_matrix(g.type, true);
+      if (!names_and_coefficients(session.type, false, true)) continue;
+      save_matrix(session.type, true);
       return;
     }
-    if (g.type != type_correlations) return;
+    if (session.type != type_correlations) return;
   }
 }
 
 void run_update() {
-  g.create = false;
+  session.create = false;
   int type = type_correlations;
   if (!read_matrix_file(type)) return;
   set_coefficient_bounds(type);
@@ -233,24 +234,24 @@ bool draw_create_box(int16_t current, const std::vector<uint8_t>& descriptor, co
   selection_set chosen = 0;
   menu_select(menu_standalone, true, false, key, row, col, 3, 1, 1, descriptor, grid, chosen, shown, result);
   set_write_pos(5, 24);
-  show_option_row(3, g.type, kTypeTexts);
+  show_option_row(3, session.type, kTypeTexts);
   set_write_pos(7, 24);
-  show_option_row(2, g.source, kSourceTexts);
+  show_option_row(2, session.source, kSourceTexts);
   blank_at(9, 24, kDataNameMax);
-  if (g.source == source_raw) {
+  if (session.source == source_raw) {
     if (raw_state() == raw_accepted) colour_active_text();
     put_text_at(9, 24, kDataNameMax, shared_state.data_file_name);
     colour_normal();
   }
-  bool ready = g.source == source_keyboard;
-  if (g.source == source_raw && raw_state() == raw_accepted) ready = raw_matrix_size_check() == 0;
+  bool ready = session.source == source_keyboard;
+  if (session.source == source_raw && raw_state() == raw_accepted) ready = raw_matrix_size_check() == 0;
   show_choice_row(12, 5, 18, ready ? 1 : 2, 17, "<cr> - execute   ", 17, "define DATA FILE ", 0, "");
   draw_subwindow(22, 6);
   return ready;
 }
 
 void run_create() {
-  g.create = true;
+  session.create = true;
   clear_matrix();
   blank_box(4, 2, 78, 16);
   const std::vector<uint8_t> descriptor =
@@ -258,7 +259,7 @@ void run_create() {
   int16_t current = 1, row = 1, col = 1, result = 0;
   selection_set chosen = 0;
   for (;;) {
-    const std::vector<uint8_t> grid = {1, 2, static_cast<uint8_t>(g.source == source_raw ? 3 : 0)};
+    const std::vector<uint8_t> grid = {1, 2, static_cast<uint8_t>(session.source == source_raw ? 3 : 0)};
     const bool ready = draw_create_box(current, descriptor, grid);
     key_press k = read_key_press();
     const int key = k.extended ? bios_word(k.code) : to_lower(k.code);
@@ -266,11 +267,11 @@ void run_create() {
     if (key == char_esc) return;
     if (option_row && (key == kLeft || key == kRight || key == char_space)) {
       if (current == 1) {
-        cycle_option(g.type, 3, key);
+        cycle_option(session.type, 3, key);
       } else {
-        int16_t before = g.source;
-        cycle_option(g.source, 2, key);
-        if (g.source != before) raw_state() = g.source == source_raw ? raw_to_be_named : raw_keyboard;
+        int16_t before = session.source;
+        cycle_option(session.source, 2, key);
+        if (session.source != before) raw_state() = session.source == source_raw ? raw_to_be_named : raw_keyboard;
       }
       continue;
     }
@@ -279,7 +280,7 @@ void run_create() {
       continue;
     }
     if (key == 'f') {
-      if (g.source != source_raw) continue;
+      if (session.source != source_raw) continue;
       current = row = 3;
       draw_create_box(current, descriptor, grid);
       raw_file_name_entry();
@@ -345,7 +346,7 @@ void matrix_main() {
   // The package's settings that the editor's fields overwrite.
   std::memcpy(shared_state.job_header_saved, shared_state.job_header, sizeof shared_state.job_header);
   std::memcpy(shared_state.work_file_name, shared_state.data_file_name, sizeof shared_state.work_file_name);
-  g.package_data_file_state = shared_state.data_file_state;
+  session.package_data_file_state = shared_state.data_file_state;
   termination_hook = restore_package_settings;
   for (;;) {
     prepare_main_menu();
@@ -358,6 +359,6 @@ void matrix_main() {
   }
 }
 
-void reset_matrix_main() { g = editor_state{}; }
+void reset_matrix_main() { session = {}; }
 
 }  // namespace qor

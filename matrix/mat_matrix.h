@@ -38,6 +38,11 @@ struct matrix_record {
   bool out_of_range;
   bool bad_sd;
   float lower, upper;  // the coefficient bounds
+  // What open_matrix_input fills besides the arrays above, and the file
+  // information a save writes.
+  uint8_t info[kFileInfoBytes];
+  uint8_t section5[kMaxMatrixSize * 8];  // raw: one value per variable; matrix: the numbers
+  uint8_t section6[kMaxMatrixSize * 4];  // matrix: the means
 };
 extern matrix_record the_matrix;
 
@@ -84,6 +89,7 @@ void save_matrix(int type, bool create);
 // Writes the matrix to the file name40 through "name~new": 0 written.
 int write_matrix_file(const char* name40);
 
+// The matrix and its sections all zero (tests).
 void reset_matrix_editor();
 
 }  // namespace qor

@@ -45,12 +45,14 @@ struct previous_list {
   int32_t long_base = -1;
   int16_t cursor_row = 1, first_row = 0;
 };
-previous_list g_previous;
 
-// The warning is shown at most once per review.
-bool g_warn = false;
-
-uint8_t g_field_case_buffer[kCaseBufferBytes];
+// What the review keeps between calls.
+struct review_state {
+  previous_list previous;  // the list of the previous review
+  bool warn = false;       // the warning is shown at most once per review
+  uint8_t field_case_buffer[kCaseBufferBytes] = {};  // the number field's F1 reads its cases here
+};
+review_state review;
 
 bool unordered(uint32_t bits) {
   float f;
@@ -182,8 +184,8 @@ uint8_t show_value_list(list_view v, int32_t long_base) {
   if (v.col + kListWidth - 1 > 80) v.col = 80 - kListWidth + 1;
   if (open_framed_window(v.row, v.col, kListWidth, v.height, 1) != 0) return kReviewNothing;
   draw_list_frame(v);
-  int16_t& cursor = g_previous.cursor_row;
-  int16_t& first = g_previous.first_row;
+  int16_t& cursor = review.previous.cursor_row;
+  int16_t& first = review.previous.first_row;
   const int shown = v.shown();
   if (cursor < 1 || cursor > shown) cursor = 1;
   if (first < 0 || first + shown > v.count) first = 0;
@@ -382,7 +384,7 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
   uint8_t* base = area - 4;
   int64_t position = int64_t{data_file_layout.first_case} + data_file_layout.label_bytes + int64_t{variable - 1} * w;
   const int64_t record = int64_t{n} * w + data_file_layout.label_bytes;
-  const bool selection = selection_active != 0;
+  const bool selection = case_reader.selection_active != 0;
 
   progress_open_window(cases);
   if (selection) rewind_to_first_case();
@@ -426,9 +428,9 @@ collected collect_values(int variable, const char* name8, uint8_t* case_buffer, 
     if (more && (capacity - count) * 4 > kReviewSlackBytes) continue;
     if (selection) rewind_to_first_case();
     progress_finish();
-    if (more && g_warn) {
+    if (more && review.warn) {
       warn_short_work_space(name8);
-      g_warn = false;
+      review.warn = false;
     }
     return collected::ok;
   }
@@ -449,9 +451,9 @@ bool attach_labels(int variable, const char* name8, uint8_t* area, int32_t area_
   const int16_t label_count = get_le16(word);
   if (label_count <= 0) return true;
   if (int64_t{count} * (4 + kReviewLabelBytes) > area_size) {
-    if (g_warn) {
+    if (review.warn) {
       warn_short_work_space(name8);
-      g_warn = false;
+      review.warn = false;
     }
     count = area_size / (4 + kReviewLabelBytes);
   }
@@ -495,7 +497,7 @@ bool attach_labels(int variable, const char* name8, uint8_t* area, int32_t area_
 int field_review(int variable, const char* name8, bool show_previous, uint8_t* work, int32_t work_size, int list_row,
                  int list_col, int max_height, float& value) {
   uint8_t result = kReviewNothing;
-  review_all_values(true, show_previous, variable, name8, g_field_case_buffer, work, work_size, list_row, list_col,
+  review_all_values(true, show_previous, variable, name8, review.field_case_buffer, work, work_size, list_row, list_col,
                     max_height, result);
   if (result < kReviewNothing) {
     uint32_t bits = get_le32u(reinterpret_cast<const uint8_t*>(output_line) + 8);
@@ -614,7 +616,7 @@ void review_all_values(bool selectable, bool show_previous, int variable, const 
                        uint8_t& result) {
   const int16_t kept_row = shared_state.progress_row;
   shared_state.progress_row = kReviewProgressRow;
-  g_warn = true;
+  review.warn = true;
   result = kReviewNothing;
   const int16_t n = shared_state.variable_count;
   if (variable < 1 || variable > n || n > kMaxFileVariables || !area || area_size < 4 || data_handle() == -1) {
@@ -623,7 +625,7 @@ void review_all_values(bool selectable, bool show_previous, int variable, const 
   }
   // The previous list is shown again only from the same variable in the
   // same work area.
-  previous_list& p = g_previous;
+  previous_list& p = review.previous;
   const bool again = show_previous && p.valid && p.variable == variable && p.area == area &&
                      p.area_size <= area_size;
   int32_t count = 0;
@@ -661,9 +663,6 @@ void install_value_review() {
   variable_list_hook = list_review;
 }
 
-void reset_value_review() {
-  g_previous = previous_list{};
-  g_warn = false;
-}
+void reset_value_review() { review = {}; }
 
 }  // namespace qor

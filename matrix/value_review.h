@@ -52,7 +52,7 @@ void warn_short_work_space(const char* name8);
 // Sets the number field's F1 and the variable list's Zoom to the review.
 void install_value_review();
 
-// Forgets the previous list (tests).
+// Forgets the previous list and the warning (tests).
 void reset_value_review();
 
 }  // namespace qor

@@ -820,6 +820,12 @@ bool file_is_regular(int16_t handle) {
   return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool file_is_users_own(int16_t handle) {
+  int fd = fd_of(handle);
+  struct stat st;
+  return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+}
+
 bool file_is_printer(int16_t handle) { return is_printer_handle(handle); }
 
 bool file_writable(const std::string& name) {

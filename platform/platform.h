@@ -214,6 +214,8 @@ std::string resolve_name(const std::string& name, bool for_create, int& error);
 int64_t file_size(int16_t handle);
 // True when the open handle is a regular file.
 bool file_is_regular(int16_t handle);
+// True when the open handle's file belongs to the user running the program.
+bool file_is_users_own(int16_t handle);
 // True when the open handle is the printer device.
 bool file_is_printer(int16_t handle);
 // True when the DOS name is an existing file that the user may write: one

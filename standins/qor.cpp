@@ -212,7 +212,7 @@ bool take_key(uint8_t key) {
   }
   // Esc leaves, except while a stream plays: its Esc keys belong to the
   // programs it drives.
-  return !(key == 27 && !macro_state.playing);
+  return !(key == char_esc && !macro_state.playing);
 }
 
 void main_menu_start() {

@@ -17,6 +17,7 @@
 #include "library/windows.h"
 #include "support/advisor.h"
 #include "support/fixture.h"
+#include "support/keys.h"
 #include "tools/adv_writer.h"
 
 using namespace qor;
@@ -29,7 +30,7 @@ using qor_test::write_file;
 
 namespace {
 
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+using qor_test::ext;
 const std::string kEnter = "\r", kEsc = "\x1b", kUp = ext(0x48), kDown = ext(0x50), kLeft = ext(0x4B),
                   kRight = ext(0x4D), kPgUp = ext(0x49), kPgDn = ext(0x51), kHome = ext(0x47), kEnd = ext(0x4F),
                   kAltS = ext(0x1F), kF9 = ext(0x43), kDel = ext(0x53), kIns = ext(0x52);

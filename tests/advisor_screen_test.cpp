@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "support/advisor.h"
 #include "support/fixture.h"
+#include "support/keys.h"
 #include "tools/adv_writer.h"
 
 using namespace qor;
@@ -34,7 +35,7 @@ using qor_tools::adv_image;
 namespace {
 
 const std::string kEnter = "\r", kEsc = "\x1b";
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+using qor_test::ext;
 const std::string kUp = ext(0x48), kDown = ext(0x50), kF1 = ext(0x3B), kF2 = ext(0x3C), kF5 = ext(0x3F),
                   kF9 = ext(0x43), kF10 = ext(0x44), kAltQ = ext(0x10), kAltX = ext(0x2D), kAltP = ext(0x19);
 

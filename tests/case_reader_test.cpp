@@ -51,7 +51,7 @@ void load_program(bool include, const std::vector<int16_t>& codes, const std::ve
   selection_program.code_count = static_cast<int16_t>(i);
   int k = 0;
   for (float f : constants) std::memcpy(selection_program.constants + 4 * k++, &f, 4);
-  selection_active = 1;
+  case_reader.selection_active = 1;
 }
 
 // Each case of a file with its reader result, in order.

@@ -256,6 +256,53 @@ TEST_F(Conf, APlayingMacroIsReopenedAndTravelsOn) {
   EXPECT_EQ(macro_state.playing, 0);
 }
 
+// Records 7 and 8 hand the output file and a playing or recording macro on
+// to the next program of the same user.  A conf_qor that another user left
+// in a shared directory could name any file of this user's there, to be
+// written into or played as keys: its settings are taken, but no file is
+// reopened (the printer names none and is still taken).
+TEST_F(Conf, OnlyTheUsersOwnFileHandsOverAnOutputFileOrAMacro) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to a second user";
+  setenv("QOR_PRINTER", "./printer.txt", 1);
+  write_file("out.txt", std::string(300, 'x'));
+  write_file("qorAlt01.mac", "abcdef");
+  const std::string r6 = rec(pad("", 10) + " 112 121 116 127  23   7   7" + i5({79, 1, 1, 3085, 2, 60}) + " 0 0 0");
+  struct handover {
+    const char* what;
+    int destination, macro_mode;
+  };
+  for (const handover& h : {handover{"disk output and a playing macro", 2, 1},
+                            handover{"disk output and a recording", 2, 2},
+                            handover{"the printer and a playing macro", 3, 1}}) {
+    for (uid_t owner : {uid_t{0}, uid_t{65534}}) {
+      SCOPED_TRACE(std::string(h.what) + (owner == 0 ? ", the user's own file" : ", a second user's file"));
+      unit_close(kDiskOutputUnit);
+      unit_close(kPrinterUnit);
+      unit_close(kMacroUnit);
+      macro_state.playing = macro_state.recording = 0;
+      std::string r5 = rec(i5({1, h.destination, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, h.macro_mode}));
+      std::string r7 = h.destination == 2 ? rec(pad("out.txt", 40) + "       250") : rec(pad("prn", 40) + "         0");
+      write_file("conf_qor", rec("") + rec("") + rec("") + rec("") + r5 + r6 + r7 + rec(pad("qorAlt01.mac", 40) + "         2"));
+      ASSERT_EQ(chown("conf_qor", owner, owner), 0);
+      EXPECT_EQ(read_conf(), 0);
+      const bool own = owner == 0;
+      if (h.destination == 2) {
+        EXPECT_EQ(shared_state.output_destination, own ? 2 : 1);
+        EXPECT_EQ(unit_table.handle[kDiskOutputUnit] != -1, own);
+      } else {
+        EXPECT_EQ(shared_state.output_destination, 3);
+        EXPECT_NE(unit_table.handle[kPrinterUnit], -1);
+      }
+      // Output that went off skips the macro record, as a missing file does.
+      EXPECT_EQ(unit_table.handle[kMacroUnit] != -1, own);
+      EXPECT_EQ(macro_state.playing, own && h.macro_mode == 1 ? 1 : 0);
+      EXPECT_EQ(macro_state.recording, own && h.macro_mode == 2 ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(read_file("out.txt"), std::string(300, 'x'));
+  EXPECT_EQ(read_file("qorAlt01.mac"), "abcdef");
+}
+
 TEST_F(Conf, HostileFilesNeverCrashAndStartWithDefaultsOrClamps) {
   const std::vector<std::string> files = {
       std::string(81 * 7, '\0'),

@@ -27,6 +27,7 @@
 #include "qpl/tasks/macro.h"
 #include "qpl/verifier.h"
 #include "support/program_text.h"
+#include "support/keys.h"
 #include "support/qorcom.h"
 
 using namespace qor;
@@ -37,7 +38,7 @@ using qor_test::write_file;
 namespace {
 
 const std::string kEnter = "\r", kEsc = "\x1b";
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+using qor_test::ext;
 const std::string F1 = ext(0x3B), F2 = ext(0x3C), F4 = ext(0x3E), F5 = ext(0x3F), F6 = ext(0x40), F8 = ext(0x42),
                   kLeft = ext(0x4B), kPanel = ext(0x23);
 std::string times(const std::string& s, int n) {

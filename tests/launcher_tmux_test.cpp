@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/fixture.h"
+#include "support/keys.h"
 #include "support/tmux.h"
 
 #ifdef QOR_STANDINS_DIR
@@ -37,7 +38,7 @@ int run(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string f(int n) { return std::string(1, '\0') + static_cast<char>(0x3A + n); }
+std::string f(int n) { return qor_test::ext(0x3A + n); }
 
 TEST(LauncherHeadless, TheViewerTypesOnFromTheProgramsKeys) {
   qor_test::temp_dir dir;

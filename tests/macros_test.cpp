@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/isolation.h"
+#include "support/keys.h"
 
 using namespace qor;
 using qor_test::file_present;
@@ -38,7 +39,7 @@ namespace {
 
 const std::string kCtrlHome("\0\x77", 2);
 const std::string kCtrlEnd("\0\x75", 2);
-std::string alt_f(int n) { return std::string(1, '\0') + static_cast<char>(0x67 + n); }
+std::string alt_f(int n) { return qor_test::ext(0x67 + n); }
 
 }  // namespace
 

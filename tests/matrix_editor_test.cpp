@@ -337,7 +337,7 @@ TEST_F(MatrixEditor, RawRowsAreReadWhateverTheWeightAndSelection) {
   // skip every case: neither shifts the triangle.
   weight_setting.weight_on = 1;
   weight_setting.weight_variable = 1;
-  selection_active = 1;
+  case_reader.selection_active = 1;
   selection_program.include = 1;
   selection_program.code_count = 1;  // no codes: false, every case skipped
   EXPECT_EQ(raw_matrix_size_check(), 0);
@@ -347,7 +347,7 @@ TEST_F(MatrixEditor, RawRowsAreReadWhateverTheWeightAndSelection) {
   EXPECT_EQ(the_matrix.means[3], 3.0f);
   EXPECT_EQ(the_matrix.sds[2], 3.0f);
   EXPECT_EQ(weight_setting.weight_on, 1);
-  EXPECT_EQ(selection_active, 1);
+  EXPECT_EQ(case_reader.selection_active, 1);
 }
 
 TEST_F(MatrixEditor, RawMatrixRefusals) {

@@ -16,14 +16,15 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/keys.h"
 
 namespace {
 
 using namespace qor;
+using qor_test::ext;
 
 constexpr char kF(int n) { return static_cast<char>(0x3A + n); }  // scan of F1..F10
-std::string fkey(int n) { return std::string(1, '\0') + kF(n); }
-std::string scan(int s) { return std::string(1, '\0') + static_cast<char>(s); }
+std::string fkey(int n) { return ext(kF(n)); }
 
 bool screen_has(const std::vector<std::string>& screen, const std::string& text) {
   for (const std::string& row : screen)
@@ -170,7 +171,7 @@ TEST_F(OptionsTest, ModuleMasksMakeItemsUnavailable) {
 }
 
 TEST_F(OptionsTest, ReopeningStartsOnTheItemLastUsed) {
-  run(scan(0x50) + "\x1b");  // Down from row 7 to row 8
+  run(ext(0x50) + "\x1b");  // Down from row 7 to row 8
   EXPECT_EQ(options_panel_state.row, 8);
   run("\x1b");
   EXPECT_EQ(qor_test::cell_attr(9, 50), colour_table[slot_reversed]);
@@ -198,9 +199,9 @@ TEST_F(OptionsTest, KeysThatCloseThePanel) {
   } cases[] = {
       {false, "\r", 13},
       {false, "\x1b", 27},
-      {false, scan(0x4B), 0x4B00},
-      {false, scan(0x4D), 0x4D00},
-      {true, scan(0x4B) + "\x1b", 27},  // the module side moves instead
+      {false, ext(0x4B), 0x4B00},
+      {false, ext(0x4D), 0x4D00},
+      {true, ext(0x4B) + "\x1b", 27},  // the module side moves instead
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.leave_key);
@@ -211,9 +212,9 @@ TEST_F(OptionsTest, KeysThatCloseThePanel) {
   variant.build = side::main_menu;
   // qor_com's Alt keys close it when its hook says so.
   options_panel_alt_closes = alt_f_closes;
-  run(scan(0x21));
+  run(ext(0x21));
   EXPECT_EQ(options_panel_state.leave_key, 0x2100);
-  run(scan(0x1F) + "\x1b");  // Alt-S: not one of them
+  run(ext(0x1F) + "\x1b");  // Alt-S: not one of them
   EXPECT_EQ(options_panel_state.leave_key, 27);
 }
 

@@ -260,7 +260,7 @@ TEST_F(ValueReview, TheSelectionReadsThroughTheCaseReaderAndNoCaseIsNoList) {
   selection_program.code_count = 4;
   float two = 2.0f;
   std::memcpy(selection_program.constants, &two, 4);
-  selection_active = 1;
+  case_reader.selection_active = 1;
   EXPECT_EQ(review(2, "\r"), 1);
   EXPECT_EQ(list_rows(), (std::vector<std::string>{"   20.000             ", "   30.000             "}));
   EXPECT_EQ(unit_table.position[3], unit_table.first_case_offset[3]);  // rewound
@@ -484,7 +484,7 @@ TEST_F(ValueReview, TheListHoldsWhatAPlainSortAndUniqueOfTheReadValuesGives) {
   selection_program.code_count = 4;
   const float hundred = 100.0f;
   std::memcpy(selection_program.constants, &hundred, 4);
-  selection_active = 1;
+  case_reader.selection_active = 1;
   const kept_values expected =
       plain_review(std::vector<uint32_t>(few.begin() + 100, few.end()), 4000 / 4, false);
   EXPECT_EQ(review(1, kEnd + "\r", 4000), 1);

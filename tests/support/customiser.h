@@ -8,6 +8,7 @@
 #include "customise/settings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
+#include "support/keys.h"
 
 namespace qor_test {
 
@@ -86,6 +87,5 @@ class customiser_test : public library_test {
 // Key bytes.
 inline std::string esc() { return "\x1b"; }
 inline std::string enter() { return "\r"; }
-inline std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 }  // namespace qor_test

@@ -15,12 +15,13 @@
 #include "qpl/editor_help.h"
 #include "qpl/editor_text.h"
 #include "support/fixture.h"
+#include "support/keys.h"
 
 namespace editor_test {
 
 using namespace std::string_literals;
 
-inline std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+using qor_test::ext;
 inline std::string repeat(const std::string& key, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += key;

@@ -18,18 +18,16 @@
 #include "qpl/verifier.h"
 #include "qpl/verify_api.h"
 #include "support/fake_dictionary.h"
+#include "support/keys.h"
 #include "support/program_text.h"
 #include "support/qorcom.h"
 
 namespace qor_test {
 
-inline std::string ext_key(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 // Keys in the stream's notation.
 inline const std::string kEnter = "\r", kEsc = "\x1b";
-inline const std::string kF1 = ext_key(0x3B), kF4 = ext_key(0x3E), kAltP = ext_key(0x19), kAltF = ext_key(0x21),
-                         kDown = ext_key(0x50), kRight = ext_key(0x4D), kLeft = ext_key(0x4B),
-                         kPanel = ext_key(0x23);
+inline const std::string kF1 = ext(0x3B), kF4 = ext(0x3E), kAltP = ext(0x19), kAltF = ext(0x21),
+                         kDown = ext(0x50), kRight = ext(0x4D), kLeft = ext(0x4B), kPanel = ext(0x23);
 
 inline std::string repeat_keys(const std::string& s, int n) {
   std::string out;
