@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "library/bindings.h"
+#include "library/text.h"
 
 namespace qor {
 
