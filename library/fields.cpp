@@ -34,23 +34,10 @@ check_file_name_fn check_file_name = refuse_name;
 
 namespace {
 
-// The characters edit_field compares against besides the scan codes of
-// Home, End, Left, Right, Ins and Del (keys.h).
-enum edit_char : uint8_t {
-  char_backspace = 0x08, char_ctrl_backspace = 0x7F, char_esc = 0x1B, char_ctrl_enter = 0x0A, char_enter = 0x0D,
-};
 constexpr uint8_t kHotKeyUsed = kConsumedKey;
 constexpr int kFileMaskLength = 5;  // "*.qor"
 
 bool is_blank(char c) { return c == ' ' || c == 0; }
-
-// Position after the last character that is neither blank nor NUL among
-// positions 1 .. limit.
-int text_end(const char* text, int limit) {
-  int end = limit;
-  while (end > 0 && is_blank(text[end - 1])) --end;
-  return end + 1;
-}
 
 void park_cursor() { set_cursor(1, row_from_bottom(-1)); }
 
@@ -81,7 +68,7 @@ void fill_file_field(char* text, int max_length, int& end) {
   if (n > limit) n = limit;  // no more than fit
   std::memset(text, ' ', static_cast<size_t>(limit));
   std::memcpy(text, built, static_cast<size_t>(n));
-  end = text_end(text, limit);
+  end = trim_right(text, limit) + 1;
 }
 
 bool holds_wildcard(const char* text, int end) {
