@@ -262,11 +262,11 @@ int adv_edit_line(int first, int row, int col, int width, char* buffer) {
     first = 0;
     const int p = y * width + x;
     if (key > 0) {
-      if (key == 0x7F) {
+      if (key == adv_key_ctrl_backspace) {
         x = y = 0;
         std::memset(buffer, 0, w);
         redraw = true;
-      } else if (key == 8) {
+      } else if (key == adv_key_backspace) {
         if (p > 0 && p <= width) {
           std::memmove(buffer + p - 1, buffer + p, w - static_cast<size_t>(p));
           buffer[width - 1] = 0;

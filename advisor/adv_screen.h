@@ -43,9 +43,11 @@ extern adv_state_record adv_state;
 // Key codes of adv_get_key: a plain key is its character, an extended key
 // minus its scan code.
 enum adv_key : int {
+  adv_key_backspace = char_backspace,
   adv_key_enter = char_enter,
   adv_key_esc = char_esc,
   adv_key_space = char_space,
+  adv_key_ctrl_backspace = char_ctrl_backspace,
   adv_key_alt_q = signed_code(scan_alt_q),
   adv_key_alt_r = signed_code(scan_alt_r),
   adv_key_alt_i = signed_code(scan_alt_i),

@@ -162,25 +162,8 @@ const screen_menu& the_menu() {
 
 // ---- the settings records and the snapshot an undo starts from
 
-// What the start-up read, so that an undo gives back every setting as it
-// was, also those that a missing or short "conf_qor" left at their
-// built-in values; the file is then read again on top of it.
-struct settings_snapshot {
-  shared_state_record shared;
-  output_settings_record output;
-  uint8_t colours[9];
-  launch_settings_record launch;
-  path_settings_record paths;
-  pointer_settings_record pointer;
-  float tone;
-  weight_setting_record weight;
-  uint8_t user_menu_count;
-  uint8_t user_menu_entries[kUserMenuMax];
-};
-settings_snapshot g_snapshot;
-
 void take_snapshot() {
-  settings_snapshot& s = g_snapshot;
+  settings_snapshot& s = customiser_state.snapshot;
   s.shared = shared_state;
   s.output = output_settings;
   std::memcpy(s.colours, colour_table, sizeof s.colours);
@@ -194,7 +177,7 @@ void take_snapshot() {
 }
 
 void restore_snapshot() {
-  const settings_snapshot& s = g_snapshot;
+  const settings_snapshot& s = customiser_state.snapshot;
   shared_state = s.shared;
   output_settings = s.output;
   std::memcpy(colour_table, s.colours, sizeof s.colours);

@@ -8,10 +8,28 @@
 #include <cstdint>
 
 #include "customise/sysinfo.h"
+#include "library/module_table.h"
+#include "library/state.h"
 
 namespace qor {
 
 constexpr int kSettingItems = 24;
+
+// What the start-up read, so that an undo gives back every setting as it
+// was, also those that a missing or short "conf_qor" left at their
+// built-in values; the file is then read again on top of it.
+struct settings_snapshot {
+  shared_state_record shared;
+  output_settings_record output;
+  uint8_t colours[9];
+  launch_settings_record launch;
+  path_settings_record paths;
+  pointer_settings_record pointer;
+  float tone;
+  weight_setting_record weight;
+  uint8_t user_menu_count;
+  uint8_t user_menu_entries[kUserMenuMax];
+};
 
 // What the screen keeps besides the settings records.
 struct customiser_state_record {
@@ -25,6 +43,7 @@ struct customiser_state_record {
   system_figures figures;
   bool work_space_taken = false;
   int16_t menu_row = 1, menu_col = 1, current = 1;
+  settings_snapshot snapshot = {};
 };
 extern customiser_state_record customiser_state;
 

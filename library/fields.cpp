@@ -34,7 +34,6 @@ check_file_name_fn check_file_name = refuse_name;
 
 namespace {
 
-constexpr uint8_t kHotKeyUsed = kConsumedKey;
 constexpr int kFileMaskLength = 5;  // "*.qor"
 
 bool is_blank(char c) { return c == ' ' || c == 0; }
@@ -175,10 +174,10 @@ class text_field {
       case scan_ins:  // the mode changes and the caller hears of it
         line_.edit(line_key::insert_mode);
         cursor_by_insert_flag(field_insert_mode);
-        return 256 * scan;
+        return bios_word(scan);
       case scan_up:
       case scan_down: return char_enter;
-      default: return 256 * scan;
+      default: return bios_word(scan);
     }
   }
 
@@ -264,9 +263,9 @@ void edit_field(int& mode, int& key, int row, int col, char* text, int max_lengt
       cursor_by_insert_flag(field_insert_mode);
       first = false;
     }
-    if (b == kHotKeyUsed) continue;
+    if (b == kConsumedKey) continue;
     bool replacing = field.line().first_key();
-    std::optional<int> ended = b == 0 ? field.extended_key(read_byte()) : field.character(b, replacing);
+    std::optional<int> ended = b == kExtendedPrefix ? field.extended_key(read_byte()) : field.character(b, replacing);
     if (ended) {
       key = *ended;
       break;
@@ -332,8 +331,8 @@ int edit_input_field(bool first, int key, int start, int row, int col, char* buf
     show_text_box(row, col, shown, width, width, false);
     set_cursor(col + line.cursor(), row);
     uint8_t b = read_byte();
-    if (b == kHotKeyUsed) continue;
-    if (b == 0) {
+    if (b == kConsumedKey) continue;
+    if (b == kExtendedPrefix) {
       uint8_t scan = read_byte();
       line.first_key();
       const line_key* k = find_line_key(kInputScanEdits, scan);
@@ -642,7 +641,7 @@ int edit_number_field(int row, int col, int width, int& cursor, int& end, bool r
   for (;;) {
     edit_field(mode, key, row, col, number_field_text, width, width, cursor, end);
     if (key == char_esc) break;
-    if (key == 256 * scan_f1 && field.reviews()) {
+    if (key == bios_word(scan_f1) && field.reviews()) {
       if (field.review()) {
         result = 0;
         break;

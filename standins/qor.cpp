@@ -60,9 +60,13 @@ constexpr int kUserMenuRow = 21;
 constexpr int kLastExitRow = 22;
 constexpr int kNoticeRow = 23;
 
-std::string g_notice;
-int g_last_status = -2;  // -2: nothing started yet
-int g_last_normal_end = -1;  // the exit value of the last program's normal end
+// What the menu keeps from one program's start to the next.
+struct menu_state {
+  std::string notice;  // the notice row's text
+  int last_status = -2;  // the last program's exit status; -2: nothing started yet
+  int last_normal_end = -1;  // the exit value of the last program's normal end
+};
+menu_state menu;
 
 // The exit value the last program left, in words ("" when it is none of
 // those a program leaves).  A module whose normal end is 1 leaves the same
@@ -70,7 +74,7 @@ int g_last_normal_end = -1;  // the exit value of the last program's normal end
 const char* exit_value_words(int value) {
   bool failed = (shared_state.qpl_run_state & kModuleFailedBit) != 0;
   if (value == kModuleFailureValue && failed) return "module failure";
-  if (value == g_last_normal_end) return "normal end";
+  if (value == menu.last_normal_end) return "normal end";
   if (value == kInterruptValue) return "interrupt or system error";
   if (value == kModuleFailureValue) return "module failure";
   return "";
@@ -142,11 +146,11 @@ void draw_menu() {
     user_menu += " " + code;
   }
   put_line(kUserMenuRow, 3, user_menu.substr(0, 77));
-  if (g_last_status != -2) {
+  if (menu.last_status != -2) {
     char line[80];
     // Only a program that ended through its termination left the value.
-    const char* words = g_last_status == kNormalEnd ? exit_value_words(shared_state.last_exit_value) : "";
-    std::snprintf(line, sizeof line, "Last program: exit status %d, last exit value %d%s%s%s", g_last_status,
+    const char* words = menu.last_status == kNormalEnd ? exit_value_words(shared_state.last_exit_value) : "";
+    std::snprintf(line, sizeof line, "Last program: exit status %d, last exit value %d%s%s%s", menu.last_status,
                   shared_state.last_exit_value, *words ? " (" : "", words, *words ? ")" : "");
     put_line(kLastExitRow, 3, line);
   }
@@ -154,9 +158,9 @@ void draw_menu() {
     char line[80];
     std::snprintf(line, sizeof line, "Playing %.40s at byte %d", name_to_asciiz(macro_state.file_name).c_str(),
                   static_cast<int>(unit_table.position[kMacroUnit]));
-    g_notice = line;
+    menu.notice = line;
   }
-  put_line(kNoticeRow, 3, g_notice.substr(0, 77));
+  put_line(kNoticeRow, 3, menu.notice.substr(0, 77));
   colour_active_keys_inverse();
   put_line(screen_rows(), 1, std::string(80, ' '));
   put_line(screen_rows(), 2, "letter or digit - start    Esc - leave");
@@ -168,7 +172,7 @@ void draw_menu() {
 void start(const char* program, const char* argument, int normal_end) {
   std::string path = find_program(program);
   if (path.empty()) {
-    g_notice = std::string(program) + " is neither in the package directory (QOR) nor along PATH";
+    menu.notice = std::string(program) + " is neither in the package directory (QOR) nor along PATH";
     if (macro_state.playing) macro_stop_playback(true);
     return;
   }
@@ -177,23 +181,23 @@ void start(const char* program, const char* argument, int normal_end) {
   std::vector<std::string> argv = {path};
   if (argument) argv.emplace_back(argument);
   int error = 0;
-  g_last_normal_end = normal_end;
-  g_last_status = plat::spawn_wait(path, argv, error);
+  menu.last_normal_end = normal_end;
+  menu.last_status = plat::spawn_wait(path, argv, error);
   last_dos_error = 0;
   read_conf();
   unit_close(kConfUnit);
   shared_state.from_main_menu = 0;
-  g_notice.clear();
-  if (g_last_status == -1) {
+  menu.notice.clear();
+  if (menu.last_status == -1) {
     char line[80];
     std::snprintf(line, sizeof line, "%s could not be started (DOS error %d)", program, error);
-    g_notice = line;
+    menu.notice = line;
   }
   // A program that did not end normally left the stream where it found it:
   // its keys must not be played to the menu.
-  if (g_last_status != kNormalEnd && macro_state.playing && !stream_at_end()) {
+  if (menu.last_status != kNormalEnd && macro_state.playing && !stream_at_end()) {
     macro_stop_playback(true);
-    g_notice += g_notice.empty() ? "The run stopped: the program did not end normally"
+    menu.notice += menu.notice.empty() ? "The run stopped: the program did not end normally"
                                  : "; the run stopped";
   }
 }
@@ -237,7 +241,7 @@ int main() {
     // The end of the stream ends the run: the menu is the user's again.
     if (macro_state.playing && stream_at_end()) {
       macro_stop_playback(true);
-      g_notice = "The run has ended: every key of the stream was played";
+      menu.notice = "The run has ended: every key of the stream was played";
     }
     draw_menu();
     int16_t key = 0;

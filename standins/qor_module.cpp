@@ -56,10 +56,6 @@ constexpr int kLastScreenMs = 500;
 constexpr int kHeaderRecordMax = 40;
 
 const standin::module_entry kUnknownModule = {'?', 0, "QOR_???", "unknown ", "Unknown module"};
-const standin::module_entry* g_module = &kUnknownModule;
-
-int g_log_row = kLogFirstRow, g_log_column = 2;
-int g_pace_ms = 0;  // 0: no pacing (headless, or QOR_MODULE_PACE=0)
 
 // The task header record the start-up took from the stream, if any.
 struct header_record {
@@ -67,7 +63,18 @@ struct header_record {
   int style = 0;
   std::string header;
 };
-header_record g_record;
+
+// What the stand-in keeps for its run.
+struct module_state {
+  const standin::module_entry* entry = &kUnknownModule;  // the module it stands in for
+  int pace_ms = 0;  // 0: no pacing (headless, or QOR_MODULE_PACE=0)
+  header_record record;
+  int log_row = kLogFirstRow, log_column = 2;  // where the next key's text goes
+  // Once the stream has been played to its end the run row says so, and how
+  // to leave.
+  bool stream_end_shown = false;
+};
+module_state the_module;
 
 int pace_from_environment() {
   if (plat::headless()) return 0;
@@ -81,7 +88,7 @@ int pace_from_environment() {
 
 // Lets the person watching see the screen as it stands for ms.
 void hold(int ms) {
-  if (g_pace_ms == 0 || ms <= 0) return;
+  if (the_module.pace_ms == 0 || ms <= 0) return;
   plat::present();
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -118,16 +125,16 @@ int last_log_row() { return screen_rows() - 2; }
 // fit and scrolling the log when the rows are used up.
 void log_key(const std::string& text) {
   int width = static_cast<int>(text.size());
-  if (g_log_column + width > 80) {
-    g_log_column = 2;
-    ++g_log_row;
+  if (the_module.log_column + width > 80) {
+    the_module.log_column = 2;
+    ++the_module.log_row;
   }
-  if (g_log_row > last_log_row()) {
+  if (the_module.log_row > last_log_row()) {
     scroll_up(1, kLogFirstRow, 80, last_log_row() - kLogFirstRow + 1);
-    g_log_row = last_log_row();
+    the_module.log_row = last_log_row();
   }
-  put_line(g_log_row, g_log_column, text);
-  g_log_column += width;
+  put_line(the_module.log_row, the_module.log_column, text);
+  the_module.log_column += width;
 }
 
 // One key from the key reader, logged and, on a terminal, held for the
@@ -139,7 +146,7 @@ int next_key() {
     if (kind != 1 && key == kConsumedKey) continue;
     int code = kind == 1 ? kExtended + (key & 0xFF) : key & 0xFF;
     log_key(standin::key_notation(kind == 1, static_cast<uint8_t>(key & 0xFF)) + " ");
-    hold(g_pace_ms);
+    hold(the_module.pace_ms);
     return code;
   }
 }
@@ -149,10 +156,6 @@ int next_key() {
 bool stream_played_out() {
   return macro_state.playing && unit_table.position[kMacroUnit] >= plat::file_size(unit_table.handle[kMacroUnit]);
 }
-
-// Once the stream has been played to its end the run row says so, and how
-// to leave.
-bool g_stream_end_shown = false;
 
 void draw_stream_end() {
   bool run = (shared_state.qpl_run_state & 1) != 0;
@@ -165,8 +168,8 @@ void draw_stream_end() {
 }
 
 void show_stream_end() {
-  if (g_stream_end_shown || !stream_played_out()) return;
-  g_stream_end_shown = true;
+  if (the_module.stream_end_shown || !stream_played_out()) return;
+  the_module.stream_end_shown = true;
   draw_stream_end();
 }
 
@@ -185,8 +188,8 @@ void show_given() {
   colour_reversed();
   put_line(1, 1, std::string(80, ' '));
   char title[80];
-  std::snprintf(title, sizeof title, " qor_module %c - %s (%s), analysis-module stand-in ", g_module->letter,
-                g_module->title, g_module->code);
+  std::snprintf(title, sizeof title, " qor_module %c - %s (%s), analysis-module stand-in ", the_module.entry->letter,
+                the_module.entry->title, the_module.entry->code);
   put_line(1, 1, title);
   colour_normal();
   put_line(kHeaderRow, 2, "Job header:");
@@ -202,14 +205,15 @@ void show_given() {
   else
     std::snprintf(line, sizeof line, "%s", run ? "QPL run under way, no stream playing" : "No QPL run");
   put_line(kRunRow, 2, line);
-  if (g_stream_end_shown) draw_stream_end();
+  if (the_module.stream_end_shown) draw_stream_end();
   put_line(kDataRow, 2, "Data file: " + name_to_asciiz(shared_state.data_file_name));
-  if (g_record.taken) {
+  const header_record& record = the_module.record;
+  if (record.taken) {
     // A 0 style or an empty header keeps the setting the module had.
     put_line(kRecordRow, 2,
              "Task header record: report style " +
-                 (g_record.style == 0 ? std::string("kept") : std::to_string(g_record.style)));
-    put_line(kRecordRow + 1, 4, g_record.header.empty() ? "job header kept" : "job header \"" + g_record.header + "\"");
+                 (record.style == 0 ? std::string("kept") : std::to_string(record.style)));
+    put_line(kRecordRow + 1, 4, record.header.empty() ? "job header kept" : "job header \"" + record.header + "\"");
   } else {
     put_line(kRecordRow, 2, "Task header record: none in the stream");
   }
@@ -269,19 +273,19 @@ void module_start() {
   variant.build = side::module;
   variant.has_xspawn = false;
   load_matrix_input_data();
-  std::string title = std::string("QOR/PC: ") + g_module->title;
+  std::string title = std::string("QOR/PC: ") + the_module.entry->title;
   set_field(shared_state.program_title, 50, title.c_str());
   shared_state.program_title_length = static_cast<int16_t>(title.size() > 50 ? 50 : title.size());
   // The titles' second words: the module's name and code.
   char lower[25], upper[25];
-  std::snprintf(lower, sizeof lower, "qor/pc: %-8.8s        ", g_module->name8);
-  std::snprintf(upper, sizeof upper, "QOR/PC: %-8.8s        ", g_module->code);
+  std::snprintf(lower, sizeof lower, "qor/pc: %-8.8s        ", the_module.entry->name8);
+  std::snprintf(upper, sizeof upper, "QOR/PC: %-8.8s        ", the_module.entry->code);
   std::memcpy(shared_state.module_title_lower, lower, 24);
   std::memcpy(shared_state.module_title_upper, upper, 24);
   load_program_table(false);
   reset_key_reader();
   interrupt_mode = 1;
-  program_code = static_cast<int16_t>(g_module->number);
+  program_code = static_cast<int16_t>(the_module.entry->number);
   system_init();
   alloc_window_save_area();
 }
@@ -291,11 +295,11 @@ void module_start() {
 int main(int argc, char** argv) {
   plat::init();
   if (argc > 1) {
-    if (const standin::module_entry* m = standin::module_for_letter(argv[1][0])) g_module = m;
+    if (const standin::module_entry* m = standin::module_for_letter(argv[1][0])) the_module.entry = m;
   }
-  g_pace_ms = pace_from_environment();
+  the_module.pace_ms = pace_from_environment();
   module_start();
-  g_record = find_taken_record();
+  the_module.record = find_taken_record();
   show_given();
   for (;;) {
     show_stream_end();
