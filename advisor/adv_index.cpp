@@ -235,18 +235,19 @@ void clamp_edit_cursor(int& x, int& y, int length, int width) {
 }
 
 namespace {
-int g_edit_x = 0, g_edit_y = 0;
-bool g_edit_insert = true;
+// The edit line's cursor and insert mode, kept from one call to the next;
+// a first call starts from these.
+struct edit_line_state {
+  int x = 0, y = 0;
+  bool insert = true;
+};
+edit_line_state edit_line;
 }  // namespace
 
 int adv_edit_line(int first, int row, int col, int width, char* buffer) {
-  int& x = g_edit_x;
-  int& y = g_edit_y;
-  if (first) {
-    x = 0;
-    y = 0;
-    g_edit_insert = true;
-  }
+  if (first) edit_line = {};
+  int& x = edit_line.x;
+  int& y = edit_line.y;
   bool redraw = true;
   const auto w = static_cast<size_t>(width);
   for (;;) {
@@ -276,7 +277,7 @@ int adv_edit_line(int first, int row, int col, int width, char* buffer) {
       } else if (key == adv_key_enter) {
         return adv_key_enter;
       } else if (p >= 0 && p < width) {
-        if (g_edit_insert && p < width - 1)
+        if (edit_line.insert && p < width - 1)
           std::memmove(buffer + p + 1, buffer + p, w - static_cast<size_t>(p) - 1);
         buffer[p] = static_cast<char>(key);
         ++x;
@@ -301,7 +302,7 @@ int adv_edit_line(int first, int row, int col, int width, char* buffer) {
           }
           break;
         }
-        case adv_key_ins: g_edit_insert = !g_edit_insert; break;
+        case adv_key_ins: edit_line.insert = !edit_line.insert; break;
         case adv_key_del:
           if (p >= 0 && p < width) {
             std::memmove(buffer + p, buffer + p + 1, w - static_cast<size_t>(p) - 1);
