@@ -37,7 +37,7 @@ struct program_files_state {
   line_reader_record reader;  // the file being read
   // A file is read into this store first, so that a file that fails half
   // way leaves the text in the editor as it was.
-  editor_line staging[kEditorLineLimit] = {};
+  editor_line staging[kEditorLineLimit];
 };
 program_files_state files;
 
