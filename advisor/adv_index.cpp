@@ -6,6 +6,7 @@
 #include "advisor/adv_screen.h"
 #include "library/bindings.h"
 #include "library/keys.h"
+#include "library/line_editor.h"
 #include "library/menus.h"
 #include "library/screen.h"
 #include "library/state.h"
@@ -235,20 +236,22 @@ void clamp_edit_cursor(int& x, int& y, int length, int width) {
 }
 
 namespace {
-int g_edit_x = 0, g_edit_y = 0;
-bool g_edit_insert = true;
+// The edit line's cursor and insert mode, kept from one call to the next;
+// a first call starts from these.
+struct edit_line_state {
+  int x = 0, y = 0;
+  bool insert = true;
+};
+edit_line_state edit_line;
 }  // namespace
 
 int adv_edit_line(int first, int row, int col, int width, char* buffer) {
-  int& x = g_edit_x;
-  int& y = g_edit_y;
-  if (first) {
-    x = 0;
-    y = 0;
-    g_edit_insert = true;
-  }
+  if (first) edit_line = {};
+  int& x = edit_line.x;
+  int& y = edit_line.y;
+  line_editor line(buffer, width, edit_line.insert);
+  if (first) line.arm_replace();  // typing first replaces the offered text
   bool redraw = true;
-  const auto w = static_cast<size_t>(width);
   for (;;) {
     if (redraw) {
       put_text_at(row, col, width, buffer);
@@ -258,31 +261,32 @@ int adv_edit_line(int first, int row, int col, int width, char* buffer) {
     set_cursor(col + x, row + y);
     int key = adv_get_key();
     if (key == adv_key_esc) return adv_key_esc;
-    if (first && key >= 0x20 && key <= 0x7E) std::memset(buffer, 0, w);
-    first = 0;
+    if (line.first_key() && key >= 0x20 && key <= 0x7E) line.edit(line_key::clear);
     const int p = y * width + x;
+    line.place(p);
     if (key > 0) {
-      if (key == adv_key_ctrl_backspace) {
-        x = y = 0;
-        std::memset(buffer, 0, w);
-        redraw = true;
-      } else if (key == adv_key_backspace) {
-        if (p > 0 && p <= width) {
-          std::memmove(buffer + p - 1, buffer + p, w - static_cast<size_t>(p));
-          buffer[width - 1] = 0;
-          --x;
+      switch (key) {
+        case adv_key_ctrl_backspace:
+          line.edit(line_key::clear);
+          x = y = 0;
           redraw = true;
-        }
-      } else if (key == adv_key_enter) {
-        return adv_key_enter;
-      } else if (p >= 0 && p < width) {
-        if (g_edit_insert && p < width - 1)
-          std::memmove(buffer + p + 1, buffer + p, w - static_cast<size_t>(p) - 1);
-        buffer[p] = static_cast<char>(key);
-        ++x;
-        redraw = true;
+          break;
+        case adv_key_backspace:
+          if (line.edit(line_key::backspace)) {
+            --x;
+            redraw = true;
+          }
+          break;
+        case adv_key_enter: return adv_key_enter;
+        default:
+          if (line.type(static_cast<char>(key))) {
+            ++x;
+            redraw = true;
+          }
       }
     } else {
+      // The cursor moves over the rows of the field; clamp_edit_cursor keeps
+      // it inside the text after every key.
       switch (key) {
         case adv_key_home: x = y = 0; break;
         case adv_key_up: --y; break;
@@ -301,11 +305,10 @@ int adv_edit_line(int first, int row, int col, int width, char* buffer) {
           }
           break;
         }
-        case adv_key_ins: g_edit_insert = !g_edit_insert; break;
+        case adv_key_ins: line.edit(line_key::insert_mode); break;
         case adv_key_del:
-          if (p >= 0 && p < width) {
-            std::memmove(buffer + p, buffer + p + 1, w - static_cast<size_t>(p) - 1);
-            buffer[width - 1] = 0;
+          if (p < width) {
+            line.edit(line_key::del);
             redraw = true;
           }
           break;
@@ -313,7 +316,7 @@ int adv_edit_line(int first, int row, int col, int width, char* buffer) {
           return -key;
       }
     }
-    clamp_edit_cursor(x, y, std::min(text_length(buffer, width), width), width);
+    clamp_edit_cursor(x, y, line.end(), width);
   }
 }
 

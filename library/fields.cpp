@@ -38,14 +38,6 @@ constexpr int kFileMaskLength = 5;  // "*.qor"
 
 bool is_blank(char c) { return c == ' ' || c == 0; }
 
-// Position after the last character that is neither blank nor NUL among
-// positions 1 .. limit.
-int text_end(const char* text, int limit) {
-  int end = limit;
-  while (end > 0 && is_blank(text[end - 1])) --end;
-  return end + 1;
-}
-
 void park_cursor() { set_cursor(1, row_from_bottom(-1)); }
 
 void place_cursor(int row, int col, int shown, int position) {
@@ -75,7 +67,7 @@ void fill_file_field(char* text, int max_length, int& end) {
   if (n > limit) n = limit;  // no more than fit
   std::memset(text, ' ', static_cast<size_t>(limit));
   std::memcpy(text, built, static_cast<size_t>(n));
-  end = text_end(text, limit);
+  end = trim_right(text, limit) + 1;
 }
 
 bool holds_wildcard(const char* text, int end) {
@@ -503,110 +495,166 @@ void show_value(int row, int col, int width, int decimals, bool real, float valu
 
 }  // namespace
 
+namespace {
+
+// Where a number field and its companions stand: the key legend (shown
+// when legend is 1) and the message area of a refused number.
+struct number_layout {
+  int row, col, width;
+  int legend, legend_row, legend_col;
+  int message_row, message_col;
+  int decimals;
+};
+
+// One call of edit_number_field: the value it edits through edit_field's
+// text, and what it shows and sets beside the field until it closes.
+class number_field {
+ public:
+  number_field(const number_layout& at, bool real, float& value, int32_t& number)
+      : at_(at), real_(real), value_(value), number_(number) {}
+
+  // The help lines of a variable field and of a field whose variable's
+  // values F1 reviews (each takes F9 away), the legend, the number format
+  // of the field; the text made from the value when the caller's end asks
+  // for it (end at the field's width).
+  void open(int end) {
+    std::memset(output_line, ' ', kOutputLineLength);
+    if (hot_key_context.variable_field_end) {
+      show_help_line(2);
+      hot_key_context.fkey_table[8] = 0;
+      help_shown_ = true;
+    }
+    if (real_ && number_ != 0) {
+      variable_ = number_ < 0 ? -number_ : number_;
+      show_help_line(3);
+      hot_key_context.fkey_table[8] = 0;
+      help_shown_ = true;
+    }
+    if (at_.legend == 1) show_field(at_.legend_row, at_.legend_col);
+    saved_format_ = number_format;
+    number_format.width = static_cast<int16_t>(at_.width - 1);
+    number_format.decimals = static_cast<int16_t>(at_.decimals);
+    if (end == at_.width) refill();
+    number_field_text[at_.width - 1] = kFieldMarker;
+  }
+
+  // Whether F1 reviews the values of a variable.
+  bool reviews() const { return variable_ != 0; }
+
+  // F1: the review of all values of the variable, when the window save
+  // area has room for it.  true when a value was picked.
+  bool review() {
+    int32_t free_bytes = 0;
+    uint8_t* work = window_free_space(free_bytes);
+    if (free_bytes < kReviewMinimumBytes) {
+      beep_times(1);
+      show_numbered_message(19);
+      return false;
+    }
+    if (!review_all_values_hook) return false;
+    clear_prompt_line();
+    char name[8];
+    std::memset(name, ' ', sizeof name);
+    if (hot_key_context.variable_names) std::memcpy(name, hot_key_context.variable_names + (variable_ - 1) * 8, 8);
+    float chosen = value_;
+    int r = review_all_values_hook(variable_, name, number_ < 0, work, free_bytes - kReviewReserveBytes, at_.row,
+                                   at_.col, 24 - at_.row, chosen);
+    if (r >= 254) return false;
+    value_ = chosen;
+    number_ = -variable_;
+    show();
+    return true;
+  }
+
+  // Enter: true when the text gives the value (or a read error, already
+  // reported, ends the field with the value as it was); else a beep, the
+  // message, and the cursor where the reading stopped.
+  bool take(int& cursor, int end) {
+    bool too_large = false, read_error = false;
+    int stop = parse_field(real_, variable_, at_.width, value_, number_, too_large, read_error);
+    if (stop == 0) {
+      if (!read_error) show();
+      return true;
+    }
+    beep_times(1);
+    colour_reversed();
+    put_text_at(at_.message_row, at_.message_col, 12, too_large ? " Too  Large " : "  Correct it");
+    colour_normal();
+    cursor = stop < end ? stop : end;
+    return false;
+  }
+
+  // Everything beside the field erased or given back; the text "*" again.
+  void close() {
+    colour_normal();
+    if (at_.legend == 1) blank_at(at_.legend_row, at_.legend_col, 40);
+    blank_at(at_.message_row, at_.message_col, 12);
+    number_format = saved_format_;
+    std::memset(number_field_text, ' ', sizeof number_field_text);
+    number_field_text[0] = '*';
+    if (help_shown_) clear_prompt_line();
+    hot_key_context.variable_field_end = nullptr;
+    hot_key_context.fkey_table[8] = kKeyAvailable;
+  }
+
+ private:
+  // The text from the value, unless a typed label is kept: the number is
+  // formatted into the scratch text, then copied right-aligned in the
+  // field's width, so that the text reaches the marker and its drawing
+  // covers whatever the field showed before (an accepted value shown one
+  // column further right, a longer text).
+  void refill() {
+    if (real_ && variable_ && number_field_text[0] == '\'') return;
+    std::memset(number_field_text, ' ', static_cast<size_t>(at_.width));
+    int16_t start = 0, column = 1;
+    if (real_)
+      put_real8_with(static_cast<double>(value_), at_.width - 1, at_.decimals, start, column, 0);
+    else
+      format_int(number_, at_.width - 1, start, column, 0);
+    int n = start < at_.width - 1 ? start : at_.width - 1;
+    std::memcpy(number_field_text, number_scratch, static_cast<size_t>(n));
+  }
+
+  void show() { show_value(at_.row, at_.col, at_.width, at_.decimals, real_, value_, number_); }
+
+  number_layout at_;
+  bool real_;
+  float& value_;
+  int32_t& number_;
+  int variable_ = 0;  // the variable whose labels and values apply, 0 none
+  bool help_shown_ = false;
+  number_format_record saved_format_{};
+};
+
+}  // namespace
+
 int edit_number_field(int row, int col, int width, int& cursor, int& end, bool real, int legend, int legend_row,
                       int legend_col, int message_row, int message_col, int decimals, float& value,
                       int32_t& number) {
   if (width < 2) width = 2;
   if (width > 80) width = 80;
-  std::memset(output_line, ' ', kOutputLineLength);
-  bool help_shown = false;
-  if (hot_key_context.variable_field_end) {
-    show_help_line(2);
-    hot_key_context.fkey_table[8] = 0;
-    help_shown = true;
-  }
-  int variable = 0;
-  if (real && number != 0) {
-    variable = number < 0 ? -number : number;
-    show_help_line(3);
-    hot_key_context.fkey_table[8] = 0;
-    help_shown = true;
-  }
-  if (legend == 1) show_field(legend_row, legend_col);
-  number_format_record saved_format = number_format;
-  number_format.width = static_cast<int16_t>(width - 1);
-  number_format.decimals = static_cast<int16_t>(decimals);
-
-  if (end == width) {
-    bool keep_label = real && variable && number_field_text[0] == '\'';
-    if (!keep_label) {
-      std::memset(number_field_text, ' ', static_cast<size_t>(width));
-      int16_t start = 0, column = 1;
-      // The number is formatted into the scratch text, then copied: right
-      // aligned in the field's width, so that the text reaches the marker
-      // and its drawing covers whatever the field showed before (an
-      // accepted value shown one column further right, a longer text).
-      if (real)
-        put_real8_with(static_cast<double>(value), width - 1, decimals, start, column, 0);
-      else
-        format_int(number, width - 1, start, column, 0);
-      int n = start < width - 1 ? start : width - 1;
-      std::memcpy(number_field_text, number_scratch, static_cast<size_t>(n));
-    }
-  }
-  number_field_text[width - 1] = kFieldMarker;
-
+  number_field field({row, col, width, legend, legend_row, legend_col, message_row, message_col, decimals}, real,
+                     value, number);
+  field.open(end);
   int result = 1;
   int mode = -1, key = 0;
   for (;;) {
     edit_field(mode, key, row, col, number_field_text, width, width, cursor, end);
-    if (key == char_esc) {
-      result = 1;
+    if (key == char_esc) break;
+    if (key == bios_word(scan_f1) && field.reviews()) {
+      if (field.review()) {
+        result = 0;
+        break;
+      }
+      continue;  // with the mode edit_field left: a field not edited on since its first call is drawn again
+    }
+    if (key == char_enter && field.take(cursor, end)) {
+      result = 0;
       break;
     }
-    if (key == bios_word(scan_f1) && variable) {
-      int32_t free_bytes = 0;
-      uint8_t* work = window_free_space(free_bytes);
-      if (free_bytes < kReviewMinimumBytes) {
-        beep_times(1);
-        show_numbered_message(19);
-        continue;
-      }
-      if (!review_all_values_hook) continue;
-      clear_prompt_line();
-      char name[8];
-      std::memset(name, ' ', sizeof name);
-      if (hot_key_context.variable_names)
-        std::memcpy(name, hot_key_context.variable_names + (variable - 1) * 8, 8);
-      float chosen = value;
-      int r = review_all_values_hook(variable, name, number < 0, work, free_bytes - kReviewReserveBytes, row, col,
-                                     24 - row, chosen);
-      if (r < 254) {
-        value = chosen;
-        number = -variable;
-        show_value(row, col, width, decimals, real, value, number);
-        result = 0;
-        break;
-      }
-      continue;
-    }
-    if (key == char_enter) {
-      bool too_large = false, read_error = false;
-      int stop = parse_field(real, variable, width, value, number, too_large, read_error);
-      if (stop == 0) {
-        if (!read_error) show_value(row, col, width, decimals, real, value, number);
-        result = 0;
-        break;
-      }
-      beep_times(1);
-      colour_reversed();
-      put_text_at(message_row, message_col, 12, too_large ? " Too  Large " : "  Correct it");
-      colour_normal();
-      cursor = stop < end ? stop : end;
-      mode = 1;
-      continue;
-    }
-    mode = 1;  // any other key: editing goes on
+    mode = 1;  // any other key, or a refused number: editing goes on
   }
-  colour_normal();
-  if (legend == 1) blank_at(legend_row, legend_col, 40);
-  blank_at(message_row, message_col, 12);
-  number_format = saved_format;
-  std::memset(number_field_text, ' ', sizeof number_field_text);
-  number_field_text[0] = '*';
-  if (help_shown) clear_prompt_line();
-  hot_key_context.variable_field_end = nullptr;
-  hot_key_context.fkey_table[8] = kKeyAvailable;
+  field.close();
   return result;
 }
 

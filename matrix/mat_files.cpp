@@ -48,18 +48,18 @@ constexpr char kMatrixExtension[] = "QOR";
 
 section_buffers input_buffers() {
   section_buffers b{};
-  b.data[1] = the_matrix.info;
-  b.capacity[1] = kFileInfoBytes;
-  b.data[2] = reinterpret_cast<uint8_t*>(shared_state.header_text);
-  b.capacity[2] = kHeaderTextBytes;
-  b.data[3] = reinterpret_cast<uint8_t*>(the_matrix.names);
-  b.capacity[3] = sizeof the_matrix.names;
-  b.data[4] = the_matrix.section4;
-  b.capacity[4] = sizeof the_matrix.section4;
-  b.data[5] = the_matrix.section5;
-  b.capacity[5] = sizeof the_matrix.section5;
-  b.data[6] = the_matrix.section6;
-  b.capacity[6] = sizeof the_matrix.section6;
+  b.data[kFileInfoSection] = the_matrix.info;
+  b.capacity[kFileInfoSection] = kFileInfoBytes;
+  b.data[kHeaderTextSection] = reinterpret_cast<uint8_t*>(shared_state.header_text);
+  b.capacity[kHeaderTextSection] = kHeaderTextBytes;
+  b.data[kNamesSection] = reinterpret_cast<uint8_t*>(the_matrix.names);
+  b.capacity[kNamesSection] = sizeof the_matrix.names;
+  b.data[kColumnSection] = the_matrix.section4;
+  b.capacity[kColumnSection] = sizeof the_matrix.section4;
+  b.data[kVariableNumbersSection] = the_matrix.section5;  // or a raw file's values
+  b.capacity[kVariableNumbersSection] = sizeof the_matrix.section5;
+  b.data[kMeansSection] = the_matrix.section6;  // or a raw file's label counts
+  b.capacity[kMeansSection] = sizeof the_matrix.section6;
   return b;
 }
 
@@ -304,18 +304,18 @@ int write_matrix_file(const char* name40) {
   std::memcpy(header, shared_state.header_text, kHeaderLineChars);
   header[kHeaderLineChars] = ' ';
   section_buffers b{};
-  b.data[1] = m.info;
-  b.capacity[1] = kFileInfoBytes;
-  b.data[2] = header;
-  b.capacity[2] = kHeaderTextBytes;
-  b.data[3] = reinterpret_cast<uint8_t*>(m.names);
-  b.capacity[3] = 8 * n;
-  b.data[4] = m.section4;
-  b.capacity[4] = 2 * n;
-  b.data[5] = numbers;
-  b.capacity[5] = 2 * n;
-  b.data[6] = means;
-  b.capacity[6] = 4 * n;
+  b.data[kFileInfoSection] = m.info;
+  b.capacity[kFileInfoSection] = kFileInfoBytes;
+  b.data[kHeaderTextSection] = header;
+  b.capacity[kHeaderTextSection] = kHeaderTextBytes;
+  b.data[kNamesSection] = reinterpret_cast<uint8_t*>(m.names);
+  b.capacity[kNamesSection] = 8 * n;
+  b.data[kColumnSection] = m.section4;
+  b.capacity[kColumnSection] = 2 * n;
+  b.data[kVariableNumbersSection] = numbers;
+  b.capacity[kVariableNumbersSection] = 2 * n;
+  b.data[kMeansSection] = means;
+  b.capacity[kMeansSection] = 4 * n;
 
   // The file is written anew and put in the old one's place only when all
   // of it went, so a failed save leaves the old matrix file as it was.

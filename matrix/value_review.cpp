@@ -50,7 +50,7 @@ struct previous_list {
 struct review_state {
   previous_list previous;  // the list of the previous review
   bool warn = false;       // the warning is shown at most once per review
-  uint8_t field_case_buffer[kCaseBufferBytes] = {};  // the number field's F1 reads its cases here
+  uint8_t field_case_buffer[kCaseBufferBytes];  // the number field's F1 reads its cases here
 };
 review_state review;
 

@@ -31,7 +31,7 @@
 
 namespace qor {
 
-uint8_t pull_down_item[5] = {0, 1, 1, 1, 1};
+com_menus_state com_menus;
 
 namespace {
 
@@ -130,14 +130,14 @@ int program_action(int item, bool& closed) {
       close_window();
       closed = true;
       enter_editor();
-      pull_down_item[menu_commands] = item_verify;
+      com_menus.pull_down_item[menu_commands] = item_verify;
       return menu_commands;
     case item_create:
       if (keep_unsaved_text()) return kStay;
       close_window();
       closed = true;
       create_program();
-      pull_down_item[menu_commands] = item_verify;
+      com_menus.pull_down_item[menu_commands] = item_verify;
       return menu_commands;
     case item_save:
     case item_save_as:
@@ -158,7 +158,7 @@ int program_action(int item, bool& closed) {
 int commands_action(int item, bool& closed) {
   if (!text_present()) {
     show_message(msg_first_load);
-    pull_down_item[menu_program] = item_load;
+    com_menus.pull_down_item[menu_program] = item_load;
     return menu_program;
   }
   switch (item) {
@@ -166,7 +166,7 @@ int commands_action(int item, bool& closed) {
       close_window();
       closed = true;
       enter_editor();
-      pull_down_item[menu_commands] = item_verify;
+      com_menus.pull_down_item[menu_commands] = item_verify;
       return menu_commands;
     case item_verify:
       if (verify_program() != 0) {
@@ -174,15 +174,15 @@ int commands_action(int item, bool& closed) {
         close_window();
         closed = true;
         enter_editor();
-        pull_down_item[menu_commands] = item_verify;
+        com_menus.pull_down_item[menu_commands] = item_verify;
       } else {
-        pull_down_item[menu_commands] = item_execute;
+        com_menus.pull_down_item[menu_commands] = item_execute;
       }
       return menu_commands;
     default:
       if (!is_verified()) {
         show_message(msg_first_verify);
-        pull_down_item[menu_commands] = item_verify;
+        com_menus.pull_down_item[menu_commands] = item_verify;
         return menu_commands;
       }
       if (shared_state.from_main_menu == 0) {
@@ -244,11 +244,11 @@ int run_pull_down(const pull_down& p) {
   open_pull_down(top, p.column, p.width, n, p.title_column, p.title);
   std::vector<uint8_t> descriptor = menu_bytes(top + 1, {{p.item_column, p.items}});
   std::vector<uint8_t> grid = numbered_grid(n);
-  int16_t current = pull_down_item[p.number];
+  int16_t current = com_menus.pull_down_item[p.number];
   int16_t row = current, col = 1, result = 0, key = 0;
   selection_set chosen = 0;
   auto draw = [&] {
-    current = pull_down_item[p.number];
+    current = com_menus.pull_down_item[p.number];
     row = current;
     col = 1;
     menu_select(0, true, false, key, row, col, n, 1, 1, descriptor, grid, chosen, current, result);
@@ -274,12 +274,12 @@ int run_pull_down(const pull_down& p) {
     }
     if (!act) {
       menu_select(0, false, extended, key, row, col, n, 1, 1, descriptor, grid, chosen, current, result);
-      if (current >= 1 && current <= n) pull_down_item[p.number] = static_cast<uint8_t>(current);
+      if (current >= 1 && current <= n) com_menus.pull_down_item[p.number] = static_cast<uint8_t>(current);
       act = !extended && key != 0 && std::strchr(p.letters, key) != nullptr;
     }
     if (!act) continue;
     bool closed = false;
-    int next = p.act(pull_down_item[p.number], closed);
+    int next = p.act(com_menus.pull_down_item[p.number], closed);
     if (next == kStay) {
       draw();
       continue;
@@ -443,8 +443,6 @@ void menu_dos_command() {
   shell_command_dialog(cursor, end, command);
 }
 
-void reset_com_menus() {
-  for (int i = 1; i <= 4; ++i) pull_down_item[i] = 1;
-}
+void reset_com_menus() { com_menus = {}; }
 
 }  // namespace qor

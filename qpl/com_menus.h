@@ -17,8 +17,11 @@ enum com_menu : int {
   menu_help = 5,
 };
 
-// The current item of each pull-down (1..4), kept across openings.
-extern uint8_t pull_down_item[5];
+// What the menus keep across openings.
+struct com_menus_state {
+  uint8_t pull_down_item[5] = {0, 1, 1, 1, 1};  // the current item of each pull-down (1..4)
+};
+extern com_menus_state com_menus;
 
 constexpr char kFailedRunNotice[] =
     " Error occurred during run of QPL.       Press any key to see the last screen.";

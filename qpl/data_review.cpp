@@ -4,6 +4,7 @@
 #include <string>
 
 #include "library/bindings.h"
+#include "library/datafile_sections.h"
 #include "library/dos.h"
 #include "library/keys.h"
 #include "library/menus.h"
@@ -46,10 +47,10 @@ void read_specs_header() {
     // Names past the area (more than 300 variables) are not kept; the area
     // is never read past, whatever the section table says.
     std::memset(program_state.variable_names, ' ', sizeof program_state.variable_names);
-    int32_t count = sections.size[kDictNamesSection];
+    int32_t count = sections.size[kNamesSection];
     if (count > kSpecsNameBytes) count = kSpecsNameBytes;
     if (count == 0 || read_file_block(handle, reinterpret_cast<uint8_t*>(program_state.variable_names),
-                                      static_cast<int32_t>(sections.start[kDictNamesSection]), count) == 0) {
+                                      static_cast<int32_t>(sections.start[kNamesSection]), count) == 0) {
       shared_state.variable_count = sections.variables;
       shared_state.case_count = sections.cases;
       program_state.specs_read = 1;

@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "library/datafile_sections.h"
 #include "library/dos.h"
 #include "library/numbers.h"
 #include "qpl/program_files.h"
 #include "qpl/tokens.h"
+#include "qpl/verify_api.h"
 
 namespace qor {
 
@@ -17,15 +19,12 @@ namespace {
 
 constexpr int16_t kTooManyOpenFiles = 4;
 // Raw data files have 5 (no value labels), 7 (value labels) or 8 sections.
-constexpr int16_t kLabelSections = 7;
+constexpr int16_t kLabelSections = kLabelOffsetsSection;
 // Header fields.
 constexpr int kTypeAt = 4;
 constexpr int kCasesAt = 8;
 constexpr int kVariablesAt = 12;
 constexpr int kSectionCountAt = 20;
-// Sections the dictionary reads.
-constexpr int kCountsSection = 6;
-constexpr int kOffsetsSection = 7;
 
 
 // The offsets of the sections from a header already checked: section k
@@ -79,11 +78,11 @@ int load_sections(int16_t handle, int64_t file_bytes, const raw_file_sections& s
   clear_block(b.names, kDictNameChars * n);
   clear_block(b.label_counts, 2 * n);
   clear_block(b.label_offsets, 4 * n);
-  if (read_section(handle, b.names, s.start[kDictNamesSection], smaller(s.size[kDictNamesSection], kDictNameChars * n)))
+  if (read_section(handle, b.names, s.start[kNamesSection], smaller(s.size[kNamesSection], kDictNameChars * n)))
     return msg_non_qor_file;
   if (s.count < kLabelSections) return 0;
-  if (read_section(handle, b.label_counts, s.start[kCountsSection], smaller(s.size[kCountsSection], 2 * n)) ||
-      read_section(handle, b.label_offsets, s.start[kOffsetsSection], smaller(s.size[kOffsetsSection], 4 * n)))
+  if (read_section(handle, b.label_counts, s.start[kLabelCountsSection], smaller(s.size[kLabelCountsSection], 2 * n)) ||
+      read_section(handle, b.label_offsets, s.start[kLabelOffsetsSection], smaller(s.size[kLabelOffsetsSection], 4 * n)))
     return msg_non_qor_file;
   return 0;
 }
@@ -137,7 +136,7 @@ void init_dictionary() {
 
 int open_dictionary(const char* name) {
   const int16_t options = program_state.verifier_options;
-  if ((options & kDictFiles) == 0) return 0;
+  if ((options & check_files) == 0) return 0;
   close_handle(data_dictionary.file_handle);
   int16_t handle = file_open_read(name);
   if (handle == -1 || last_dos_error != 0) {
@@ -183,7 +182,7 @@ int match_variable_name(const char* stored, const char* typed) {
 }
 
 int find_variable(const char* name, int16_t& number) {
-  if ((data_dictionary.state & kDictVars) == 0) return msg_unexpected_name;
+  if ((data_dictionary.state & check_vars) == 0) return msg_unexpected_name;
   if (strnlen(name, kDictNameChars + 1) > static_cast<std::size_t>(kDictNameChars)) return msg_variable_name_too_long;
   const auto* names = reinterpret_cast<const char*>(far_bytes(data_dictionary.names));
   if (names == nullptr) return msg_unknown_variable;
@@ -211,7 +210,7 @@ int compare_alpha_value(const uint8_t* a, const uint8_t* b) {
 }
 
 int find_alpha_value(int variable, const char* text, double& code) {
-  if ((data_dictionary.state & kDictAlpha) == 0) return msg_unexpected_alpha_value;
+  if ((data_dictionary.state & check_alpha) == 0) return msg_unexpected_alpha_value;
   raw_file_sections s;
   lay_out_sections(data_dictionary.header, s);
   const uint8_t* counts = far_bytes(data_dictionary.label_counts);

@@ -22,17 +22,11 @@ namespace qor {
 // could not be read.
 constexpr int kAlphaNotFound = 1;
 
-// Bits of the verifier options word, as the dictionary keeps them.
-constexpr int16_t kDictFiles = 1;
-constexpr int16_t kDictVars = 2;
-constexpr int16_t kDictAlpha = 4;
-
 // The parts of a raw data file the dictionary reads.
 constexpr int kDictHeaderBytes = 40;  // the 24-byte header and the first eight section sizes
 constexpr int kDictFixedHeaderBytes = 24;
 constexpr int kDictSections = 8;
 constexpr int kDictInfoBytes = 20;
-constexpr int kDictNamesSection = 3;  // 8 characters a variable
 constexpr int kDictNameChars = 8;
 constexpr int kLabelEntryBytes = 14;  // 4-byte real value, 8-character label, offset word
 constexpr int kLabelAt = 4;

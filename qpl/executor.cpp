@@ -71,7 +71,7 @@ void init_tracked_settings() {
   executor_settings.report_style = shared_state.report_style;
 }
 
-void reset_executor() { executor_settings = executor_settings_record{1, 0, 0, 1}; }
+void reset_executor() { executor_settings = {}; }
 
 // ---------------------------------------------------------------- small keys
 

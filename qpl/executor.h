@@ -34,10 +34,10 @@ constexpr uint8_t stream_options_panel = scan_alt_h;
 
 // The module settings that the keys written so far leave behind.
 struct executor_settings_record {
-  int16_t output_state;  // 1 off, 2 disk, 3 printer
-  int16_t selection;     // 1 a selection is on
-  int16_t weight;        // 1 a weight is on
-  int16_t report_style;  // 1 BRIEF .. 4 LONG
+  int16_t output_state = 1;  // 1 off, 2 disk, 3 printer
+  int16_t selection = 0;     // 1 a selection is on
+  int16_t weight = 0;        // 1 a weight is on
+  int16_t report_style = 1;  // 1 BRIEF .. 4 LONG
 };
 extern executor_settings_record executor_settings;
 // The tracked settings from the shared state (start of a stream).
@@ -90,7 +90,8 @@ void keys_printer_file_name(const task_record& task, key_buffer& keys);
 // Whether that name (without the blanks) names a file that can be opened.
 bool printer_file_exists(const task_record& task);
 
-// Tests: the tracked settings cleared.
+// Tests: the tracked settings back to their defaults (output off, no
+// selection, no weight, BRIEF).
 void reset_executor();
 
 }  // namespace qor

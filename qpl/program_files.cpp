@@ -3,6 +3,7 @@
 #include "library/bytes.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "library/bindings.h"
@@ -19,7 +20,6 @@
 namespace qor {
 
 program_state_record program_state;
-line_reader_record line_reader;
 
 namespace {
 
@@ -32,15 +32,20 @@ constexpr int32_t kStateOptionsAt = 41;
 constexpr int32_t kStateTmpAt = 43;
 constexpr int32_t kStateFlagAt = 84;
 
-// A file is read into this store first, so that a file that fails half way
-// leaves the text in the editor as it was.
-editor_line g_staging[kEditorLineLimit];
-
+// What the program files keep besides qor_com's record.
+struct program_files_state {
+  line_reader_record reader;  // the file being read
+  // A file is read into this store first, so that a file that fails half
+  // way leaves the text in the editor as it was.
+  editor_line staging[kEditorLineLimit];
+};
+program_files_state files;
 
 // Takes the next byte of the file: 0, or 1 when a refill failed.
 int next_byte(uint8_t& b) {
-  if (line_reader.next >= line_reader.count && refill_reader() != 0) return 1;
-  b = line_reader.buffer[line_reader.next++];
+  line_reader_record& reader = files.reader;
+  if (reader.next >= reader.count && refill_reader() != 0) return 1;
+  b = reader.buffer[reader.next++];
   return 0;
 }
 
@@ -89,36 +94,38 @@ int write_program_file(const char* name, bool typed) {
 // ---------------------------------------------------------------- line reader
 
 int refill_reader() {
+  line_reader_record& reader = files.reader;
   if (check_interrupt()) return 1;
-  int n = file_read_at(line_reader.handle, line_reader.position, line_reader.buffer, line_reader.size);
+  int n = file_read_at(reader.handle, reader.position, reader.buffer, reader.size);
   if (last_dos_error || n < 0) {
     last_dos_error = 0;
     show_message(msg_read_error);
     return 1;
   }
   if (n == 0) {
-    line_reader.buffer[0] = kEndOfText;
-    line_reader.count = 1;
+    reader.buffer[0] = kEndOfText;
+    reader.count = 1;
   } else {
-    line_reader.count = n;
+    reader.count = n;
   }
-  line_reader.position += n;
-  line_reader.next = 0;
+  reader.position += n;
+  reader.next = 0;
   return 0;
 }
 
 int open_reader(int16_t handle, uint8_t* buffer, int32_t size, int32_t max_line) {
-  line_reader = line_reader_record{handle, buffer, size, max_line, 0, 0, 0, false};
+  files.reader = line_reader_record{handle, buffer, size, max_line, 0, 0, 0, false};
   return refill_reader();
 }
 
 int read_text_line(char* destination) {
-  if (line_reader.end_of_text) {
-    line_reader.end_of_text = false;
+  line_reader_record& reader = files.reader;
+  if (reader.end_of_text) {
+    reader.end_of_text = false;
     return -1;
   }
   for (int i = 0;; ++i) {
-    if (i >= line_reader.max_line) {
+    if (i >= reader.max_line) {
       show_message(msg_non_text);
       return kLineFailed;
     }
@@ -126,7 +133,7 @@ int read_text_line(char* destination) {
     if (next_byte(b)) return kLineFailed;
     if (b == kEndOfText) {
       destination[i] = 0;
-      line_reader.end_of_text = true;
+      reader.end_of_text = true;
       return i;
     }
     if (b == '\r') {
@@ -150,7 +157,7 @@ int read_text_line(char* destination) {
 int load_text(int16_t handle, uint8_t* read_buffer, int32_t read_size, char* line_buffer, int32_t max_line,
               const char* name) {
   if (open_reader(handle, read_buffer, read_size, max_line) != 0) return 1;
-  std::memset(g_staging, 0, sizeof g_staging);
+  std::memset(files.staging, 0, sizeof files.staging);
   int count = 0;
   bool truncated = false;
   while (!truncated) {
@@ -161,14 +168,14 @@ int load_text(int16_t handle, uint8_t* read_buffer, int32_t read_size, char* lin
       truncated = true;
       break;
     }
-    editor_line* record = &g_staging[count++];
+    editor_line* record = &files.staging[count++];
     auto put = [&](char c) {
       if (record->length == kEditorLineChars) {
         if (count >= kEditorLineLimit) {
           truncated = true;
           return;
         }
-        record = &g_staging[count++];
+        record = &files.staging[count++];
       }
       record->chars[record->length++] = c;
     };
@@ -183,7 +190,7 @@ int load_text(int16_t handle, uint8_t* read_buffer, int32_t read_size, char* lin
   if (truncated) message_box(kTruncated, 0, 0);
 
   std::memset(editor.text_store, 0, sizeof(editor_line) * static_cast<std::size_t>(editor.line_limit));
-  std::memcpy(editor.text_store, g_staging, sizeof(editor_line) * static_cast<std::size_t>(count));
+  std::memcpy(editor.text_store, files.staging, sizeof(editor_line) * static_cast<std::size_t>(count));
   if (name != program_state.program_name) {
     std::memset(program_state.program_name, 0, kNameField);
     std::memcpy(program_state.program_name, name, strnlen(name, kNameField - 1));
@@ -364,8 +371,8 @@ int save_state_file(int flag) {
 
 void reset_program_files() {
   program_state = program_state_record{};
-  line_reader = line_reader_record{};
-  line_reader.handle = -1;
+  // In place: the staging store is too large for a temporary on the stack.
+  std::construct_at(&files);
 }
 
 }  // namespace qor

@@ -44,16 +44,15 @@ constexpr int kTabBlanks = 5;
 
 // ---------------------------------------------------------------- line reader
 struct line_reader_record {
-  int16_t handle;
-  uint8_t* buffer;
-  int32_t size;
-  int32_t max_line;
-  int32_t position;  // of the next read
-  int32_t count;     // bytes in the buffer
-  int32_t next;      // index of the next byte
-  bool end_of_text;
+  int16_t handle = -1;
+  uint8_t* buffer = nullptr;
+  int32_t size = 0;
+  int32_t max_line = 0;
+  int32_t position = 0;  // of the next read
+  int32_t count = 0;     // bytes in the buffer
+  int32_t next = 0;      // index of the next byte
+  bool end_of_text = false;
 };
-extern line_reader_record line_reader;
 
 // read_text_line's failure: the file is not text, or a read failed or was
 // stopped (its message is shown).

@@ -15,6 +15,7 @@
 #include "qpl/file_services.h"
 #include "qpl/program_files.h"
 #include "qpl/tokens.h"
+#include "qpl/verify_api.h"
 #include "support/datafiles.h"
 #include "support/qorcom.h"
 
@@ -221,7 +222,7 @@ TEST_F(Dictionary, AFileWithoutValueLabelsHasNoCodes) {
 
 TEST_F(Dictionary, TheOptionsWordDecidesWhatIsChecked) {
   // Files off: nothing is touched, not even a file that does not exist.
-  program_state.verifier_options = kDictVars | kDictAlpha;
+  program_state.verifier_options = check_vars | check_alpha;
   EXPECT_EQ(open_dictionary("ANY.QOR"), 0);
   EXPECT_EQ(data_dictionary.state, 0);
   EXPECT_EQ(data_dictionary.file_handle, -1);
@@ -233,19 +234,19 @@ TEST_F(Dictionary, TheOptionsWordDecidesWhatIsChecked) {
   EXPECT_EQ(find_alpha_value(1, "MALE", code), msg_unexpected_alpha_value);
 
   // Vars off: names are refused, numbers still bounded.
-  ASSERT_EQ(load("", kDictFiles | kDictAlpha), 0);
+  ASSERT_EQ(load("", check_files | check_alpha), 0);
   EXPECT_EQ(find_variable("SEX", number), msg_unexpected_name);
   EXPECT_EQ(variable_number_valid(6), 1);
   EXPECT_EQ(find_alpha_value(1, "MALE", code), 0);
 
   // Alpha off: codes are refused.
-  ASSERT_EQ(load("", kDictFiles | kDictVars), 0);
+  ASSERT_EQ(load("", check_files | check_vars), 0);
   EXPECT_EQ(find_alpha_value(1, "MALE", code), msg_unexpected_alpha_value);
   EXPECT_EQ(find_variable("SEX", number), 0);
 
   // The state is the word at the load: a later change does not count.
   ASSERT_EQ(load("", kDefaultVerifierOptions), 0);
-  program_state.verifier_options = kDictFiles;
+  program_state.verifier_options = check_files;
   EXPECT_EQ(find_variable("SEX", number), 0);
   EXPECT_EQ(find_alpha_value(1, "MALE", code), 0);
 }

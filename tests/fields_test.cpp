@@ -254,3 +254,58 @@ TEST_F(NumberFields, AValueLabelBetweenApostrophesGivesItsValue) {
   EXPECT_EQ(screens_at_waits().back()[6].substr(9, 12), "  Correct it");
   file_close(value_label_source.handle);
 }
+
+// F1 in a real field of a variable opens the review of the variable's
+// values: a value picked there is taken and shown, the variable's number
+// made negative; a review left without a choice goes back to the field; a
+// window save area without room for the review gives a beep and message 19
+// instead, and the field goes on.
+TEST_F(NumberFields, F1ReviewsTheValuesOfTheFieldsVariable) {
+  static int reviews = 0, answer = 0;
+  review_all_values_hook = [](int variable, const char* name8, bool, uint8_t*, int32_t, int, int, int,
+                              float& value) {
+    ++reviews;
+    value = variable == 2 && std::string(name8, 8) == "INCOME  " ? 7.5f : -1.0f;
+    return answer;
+  };
+  std::string names = "AGE     INCOME  ";
+  hot_key_context.variable_names = names.c_str();
+  const std::string kF1("\0\x3B", 2);
+  tone_factor = 1.0f;  // a beep sounds
+  struct {
+    const char* what;
+    int answer;
+    int area;  // bytes of the window save area
+    int result, reviews;
+    float value;
+    int32_t number;
+  } cases[] = {
+      {"a value picked", 3, kWindowSaveAreaBytes, 0, 1, 7.5f, -2},
+      {"no choice", 254, kWindowSaveAreaBytes, 1, 1, 9.0f, 2},
+      {"no room", 3, 3000, 1, 0, 9.0f, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    record_window_save_area(window_save_area, c.area);
+    reviews = 0;
+    answer = c.answer;
+    long tones = plat::tone_count();
+    script_keys(kF1 + kEsc + kEsc);  // the message of no room waits for a key
+    float value = 9;
+    int32_t variable = 2;
+    int cursor = 1, end = 12;
+    EXPECT_EQ(edit_number_field(5, 10, 12, cursor, end, true, 0, 0, 0, 7, 10, 2, value, variable), c.result);
+    EXPECT_EQ(reviews, c.reviews);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(variable, c.number);
+    if (c.result == 0) {
+      EXPECT_EQ(screen_row(5).substr(9, 12), "        7.50");
+    }
+    bool warned = false;
+    for (const auto& rows : screens_at_waits())
+      for (const auto& row : rows) warned |= row.find(" Insufficient space for next window ") != std::string::npos;
+    EXPECT_EQ(warned, c.area < 3840);
+    EXPECT_EQ(plat::tone_count() > tones, c.area < 3840);
+  }
+  record_window_save_area(window_save_area, kWindowSaveAreaBytes);
+}

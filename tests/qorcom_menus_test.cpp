@@ -99,11 +99,11 @@ TEST_F(ComMenus, ProgramCommandsWithoutATextAreRefused) {
   // stood.
   reset_com_menus();
   EXPECT_EQ(run_qor_com(kDown + kDown + kAltC + "e\r" + "\x1b"), 211);
-  EXPECT_EQ(pull_down_item[menu_program], 1);
-  EXPECT_EQ(pull_down_item[menu_commands], 1);
+  EXPECT_EQ(com_menus.pull_down_item[menu_program], 1);
+  EXPECT_EQ(com_menus.pull_down_item[menu_commands], 1);
   reset_com_menus();
   EXPECT_EQ(run_qor_com(kDown + kDown + "\r\r" + "\x1b"), 211);  // Save: Program stays on Save
-  EXPECT_EQ(pull_down_item[menu_program], 3);
+  EXPECT_EQ(com_menus.pull_down_item[menu_program], 3);
 }
 
 TEST_F(ComMenus, NeighboursAndAltKeysMoveBetweenPullDowns) {
@@ -165,7 +165,7 @@ TEST_F(ComMenus, LoadAndCreateAskFirstAndEscKeepsTheText) {
   write_file("QPL.cnf", state_file("PROG.QPL", 1));
   EXPECT_EQ(run_qor_com(std::string("cn\x1b") + "\x1b"), 211);
   EXPECT_EQ(qor_test::program_name(), "Noname.QPL");
-  EXPECT_EQ(pull_down_item[menu_commands], 2);
+  EXPECT_EQ(com_menus.pull_down_item[menu_commands], 2);
   EXPECT_FALSE(qor_test::file_present("Noname.QPL"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(ComMenus, ExecuteNeedsAVerifiedProgramStartedByTheMainMenu) {
   EXPECT_EQ(run_qor_com(kAltC + "x\r" + "\r\r" + "\x1b"), 211);
   EXPECT_TRUE(was_shown(" First verify program."));
   EXPECT_TRUE(was_shown(" O.K. No errors detected."));
-  EXPECT_EQ(pull_down_item[menu_commands], 3);
+  EXPECT_EQ(com_menus.pull_down_item[menu_commands], 3);
 
   qor_test::set_text({"DESC VARS ALL"});
   set_verified();

@@ -19,18 +19,21 @@ int take(task_record& task, const option_row& row) {
 }
 
 // Scratch for a target outside the record, which a valid table never names.
-int16_t spare_word;
-double spare_real;
+struct spare_targets {
+  int16_t word = 0;
+  double real = 0;
+};
+spare_targets spare;
 
 double& task_real(task_record& task, int n) {
-  if (n < 1 || n > kTaskReals) return spare_real = 0;
+  if (n < 1 || n > kTaskReals) return spare.real = 0;
   return task.reals[n - 1];
 }
 
 }  // namespace
 
 int16_t& task_word(task_record& task, int n) {
-  if (n < 1 || n > kTaskWords) return spare_word = 0;
+  if (n < 1 || n > kTaskWords) return spare.word = 0;
   return task.task_words[n - 1];
 }
 
