@@ -430,7 +430,7 @@ void wait_key() {
   uint8_t b = 0;
   key_reader(b);
   last_key_code = b;
-  if (b == 0) key_reader(b);
+  if (b == kExtendedPrefix) key_reader(b);
 }
 
 int read_raw_key(uint16_t& word) {

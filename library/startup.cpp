@@ -42,7 +42,8 @@ constexpr char kErrorLine[] = " devicexx I/O error ( ) ";
 constexpr char kAnswerLine[] = " Answer:   Retry   Fail ";
 constexpr char kAccessLine[] = "Access denied-try again?";
 constexpr int kAccessDeniedCode = 12;
-constexpr uint8_t kScanR = 0x13, kScanF = 0x21;
+// The answers are the keys R and F, with Shift, Ctrl or Alt or without.
+constexpr uint8_t kScanR = scan_of_char('r'), kScanF = scan_of_char('f');
 
 uint8_t* box_cell(int row, int column) {
   return plat::video() + ((row - 1) * 80 + (column - 1)) * 2;
@@ -82,7 +83,7 @@ int handle_critical_error(bool disk, int drive, const char* device8, int code) {
 
   int answer = 0;
   while (!answer) {
-    uint8_t scan = static_cast<uint8_t>(plat::key_read() >> 8);
+    uint8_t scan = word_scan(static_cast<uint16_t>(plat::key_read()));
     if (scan == kScanR) answer = 1;
     if (scan == kScanF) answer = 3;
   }
