@@ -612,7 +612,7 @@ class number_field {
     else
       format_int(number_, at_.width - 1, start, column, 0);
     int n = start < at_.width - 1 ? start : at_.width - 1;
-    std::memcpy(number_field_text, number_scratch, static_cast<size_t>(n));
+    std::memcpy(number_field_text, number_scratch(), static_cast<size_t>(n));
   }
 
   void show() { show_value(at_.row, at_.col, at_.width, at_.decimals, real_, value_, number_); }

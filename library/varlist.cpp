@@ -326,7 +326,7 @@ int variable_picker() {
     if (hot_key_context.field_text != nullptr) {
       int16_t start = 0, column = 1;
       format_int(index, 3, start, column, 0);
-      std::memcpy(hot_key_context.field_text, number_scratch, 3);
+      std::memcpy(hot_key_context.field_text, number_scratch(), 3);
     }
   }
   return index > 0 ? index : 0;
