@@ -27,7 +27,7 @@ void qor_mat_start() {
   uint32_t largest = largest_free_block();
   take_dos_save_area(largest < kMatrixWorkParagraphs ? largest : kMatrixWorkParagraphs);
   help_start = 1;
-  program_code = 28;
+  program_code = code_qor_mat;
   system_init();
   install_value_review();
   if (window_stack.save_area_word < kMatrixWorkBytes) {

@@ -21,7 +21,7 @@ void qor_com_start() {
   load_command_language_data();
   load_program_table(false);
   reset_key_reader();
-  program_code = 27;
+  program_code = code_qor_com;
   help_start = 1;
   // The disk output file is named through qor_com's own prompt.
   output_file_prompt_hook = prompt_output_file_name;
