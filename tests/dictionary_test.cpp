@@ -189,13 +189,13 @@ TEST_F(Dictionary, ComparisonOfLabels) {
       {"ABCDEFGH", "ABCDEFGI", false},
   };
   for (const compare_case& c : cases) {
-    uint8_t a[kLabelEntryBytes] = {}, b[kLabelEntryBytes] = {};
+    uint8_t a[kTextValueEntryBytes] = {}, b[kTextValueEntryBytes] = {};
     std::memcpy(a + kLabelAt, c.a, 8);
     std::memcpy(b + kLabelAt, c.b, 8);
     a[0] = 1;  // the values play no part
     EXPECT_EQ(compare_alpha_value(a, b) == 0, c.equal) << c.a;
   }
-  uint8_t a[kLabelEntryBytes] = {}, b[kLabelEntryBytes] = {};
+  uint8_t a[kTextValueEntryBytes] = {}, b[kTextValueEntryBytes] = {};
   std::memcpy(a + kLabelAt, "A       ", 8);
   std::memcpy(b + kLabelAt, "B       ", 8);
   EXPECT_LT(compare_alpha_value(a, b), 0);
