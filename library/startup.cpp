@@ -156,6 +156,7 @@ int system_init() {
   }
   set_break_checking(0);
   install_error_handler();
+  // The library's links across its own layers, the same in every program.
   install_chooser_hooks();
   install_variable_picker();
 
@@ -220,7 +221,6 @@ void reset_library() {
   reset_field_editors();
   reset_help_viewer();
   reset_variable_list();
-  install_variable_picker();
   reset_progress();
   reset_launcher();
   reset_options_panel();

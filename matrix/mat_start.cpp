@@ -2,6 +2,7 @@
 #include "matrix/mat_start.h"
 
 #include "library/dos.h"
+#include "library/fields.h"
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/module_table.h"
@@ -29,12 +30,19 @@ void qor_mat_start() {
   help_start = 1;
   program_code = code_qor_mat;
   system_init();
-  install_value_review();
+  install_qor_mat_hooks();
   if (window_stack.save_area_word < kMatrixWorkBytes) {
     beep_times(1);
     show_numbered_message(8);
     terminate_program(program_code);
   }
+}
+
+void install_qor_mat_hooks() {
+  // A number field's F1 and the variable list's Zoom review all values of
+  // the variable.
+  review_all_values_hook = field_review;
+  variable_list_hook = list_review;
 }
 
 int qor_mat_main() {

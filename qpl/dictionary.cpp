@@ -131,7 +131,6 @@ void free_dictionary() {
 void init_dictionary() {
   close_file(data_dictionary.file_handle);
   data_dictionary = data_dictionary_record{};
-  find_variable_hook = find_variable;
 }
 
 int open_dictionary(const char* name) {

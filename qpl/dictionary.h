@@ -45,8 +45,8 @@ extern data_dictionary_record data_dictionary;
 void reset_dictionary();
 // Frees the three blocks.
 void free_dictionary();
-// The state empty, no file, and the tokeniser's variable lookup pointed at
-// find_variable (qor_com's start).
+// The state empty and no file (qor_com's start, whose hooks point the
+// tokeniser's variable lookup at find_variable).
 void init_dictionary();
 
 // 0 loaded (or check Files off: nothing loaded, nothing changed), 1, 39,

@@ -10,6 +10,7 @@
 #include "library/dos.h"
 #include "library/state.h"
 #include "platform/platform.h"
+#include "qpl/com_start.h"
 #include "qpl/data_review.h"
 #include "qpl/dictionary.h"
 #include "qpl/file_services.h"
@@ -37,6 +38,7 @@ class Dictionary : public qor_test::com_test {
   void SetUp() override {
     com_test::SetUp();
     init_dictionary();
+    install_qor_com_hooks();
     program_state.verifier_options = kDefaultVerifierOptions;
   }
   void TearDown() override {
