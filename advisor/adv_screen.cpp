@@ -475,7 +475,7 @@ void adv_library_startup() {
   load_command_language_data();
   load_program_table(false);
   reset_key_reader();
-  program_code = kAdvExitValue;
+  program_code = code_qor_adv;
   interrupt_mode = 1;
   system_init();
   alloc_window_save_area();
@@ -514,7 +514,7 @@ void adv_main() {
     advisor_loop();
   }
   if (screen_rows() != 25) set_ega_lines();
-  terminate_program(kAdvExitValue);
+  terminate_program(code_qor_adv);
 }
 
 }  // namespace qor

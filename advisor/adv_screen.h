@@ -16,7 +16,6 @@ constexpr int kAdvQuestionRows = 10;
 constexpr int kAdvQuestionColumns = 76;
 constexpr int kAdvAnswerChars = 74;  // columns 5..78, the question area's right edge
 constexpr int kAdvSearchBytes = 38;
-constexpr int kAdvExitValue = 26;
 
 struct adv_history_pair {
   int16_t question, answer;

@@ -30,7 +30,6 @@ customiser_state_record customiser_state;
 
 namespace {
 
-constexpr int kExitValue = 29;
 constexpr int kFunctionKeyMask = 0x373;  // F1, F4, F5, F6, F8, F9
 constexpr int16_t kSeparatorFormFeed = 0x0C0D;
 constexpr int16_t kSeparatorLineFeed = 0x0A0D;
@@ -555,7 +554,7 @@ bool take_work_space() {
 
 void customiser_start() {
   interrupt_mode = 1;
-  program_code = kExitValue;
+  program_code = code_qor_cus;
   set_fkey_mask(kFunctionKeyMask);
   customiser_state.monochrome = detect_video() == 3;
   system_info(customiser_state.figures);
@@ -704,7 +703,7 @@ void customiser_leave() {
   if (item(10) == 0) std::memset(path_settings.data_path, ' ', sizeof path_settings.data_path);
   if (customiser_state.data_path_changed) names_follow_data_path();
   shared_state.from_main_menu = customiser_state.from_main_menu;
-  terminate_program(kExitValue);
+  terminate_program(code_qor_cus);
 }
 
 void customise_main() {

@@ -57,7 +57,7 @@ void customiser_pass(bool undo);
 void customiser_key_loop();
 // The item's action, then its write-back into the records.
 void customiser_action(int n);
-// Leaves the program through terminate_program(29).
+// Leaves the program through terminate_program(code_qor_cus).
 void customiser_leave();
 // The whole screen, and the values alone.
 void draw_customiser_screen();

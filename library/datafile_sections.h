@@ -1,9 +1,27 @@
-// The sections of a data file (".QOR") by their number in its size table:
-// one list for the matrix side's file layer (matrix/datafile.h) and for
-// qor_com's data dictionary, which both read them.
+// What both readers of a data file (".QOR") take from its layout: the matrix
+// side's file layer (matrix/datafile.h) and qor_com's data dictionary.  The
+// file types, the fixed sizes they read, and the sections by their number in
+// the file's size table.
 #pragma once
 
+#include <cstdint>
+
 namespace qor {
+
+// ---------------------------------------------------------------- file types
+inline constexpr char kDataFileMagic[] = "QOR ";  // the header's first four bytes
+constexpr int32_t kRawDataFile = -9876;
+constexpr int32_t kMatrixFile = -9875;
+constexpr int32_t kSelectionFile = -9874;
+constexpr int32_t kTransformFile = -9873;  // exists by name only
+
+// ---------------------------------------------------------------- sizes
+constexpr int kFileHeaderBytes = 24;
+constexpr int kFileInfoBytes = 20;
+constexpr int kVariableNameBytes = 8;
+constexpr int kTextValueEntryBytes = 14;  // 4-byte real value, 8-character label, offset word
+
+// ---------------------------------------------------------------- sections
 
 // Every file has the first two; raw data and matrix files the next three,
 // and then by type: raw data with value labels 6 and 7, with long value

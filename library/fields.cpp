@@ -15,6 +15,7 @@
 #include "library/state.h"
 #include "library/text.h"
 #include "library/windows.h"
+#include "library/datafile_sections.h"
 
 namespace qor {
 
@@ -431,7 +432,6 @@ namespace {
 
 constexpr int kReviewMinimumBytes = 3840;
 constexpr int kReviewReserveBytes = 2840;
-constexpr int kLabelEntryBytes = 14;
 
 
 // The value in the field's text: 0 parsed, else the column where the parse
@@ -694,17 +694,17 @@ int lookup_text_value(bool text_to_value, int variable, char* label8, float& val
   int32_t offset = src.entries_at + get_le32(offset_bytes);
   if (count <= 0) return 1;
   // A count whose entries could not be one far block is damage, not labels.
-  if (count > kMaxFarCopy / kLabelEntryBytes) return 2;
+  if (count > kMaxFarCopy / kTextValueEntryBytes) return 2;
   uint32_t block = 0;
-  if (alloc_block(kLabelEntryBytes * count, block)) return 2;
+  if (alloc_block(kTextValueEntryBytes * count, block)) return 2;
   uint8_t* labels = far_ptr(block);
-  if (!labels || read_block_checked(src.handle, offset, labels, kLabelEntryBytes * count)) {
+  if (!labels || read_block_checked(src.handle, offset, labels, kTextValueEntryBytes * count)) {
     free_blocks(true);
     return 2;
   }
   int result = 1;
   for (int i = 0; i < count && result; ++i) {
-    const uint8_t* e = labels + i * kLabelEntryBytes;
+    const uint8_t* e = labels + i * kTextValueEntryBytes;
     if (text_to_value) {
       if (std::memcmp(e + 4, label8, 8) == 0) {
         std::memcpy(&value, e, 4);

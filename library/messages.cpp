@@ -4,6 +4,7 @@
 #include <string>
 
 #include "library/keys.h"
+#include "library/module_table.h"
 #include "library/numbers.h"
 #include "library/runlink.h"
 #include "library/screen.h"
@@ -108,11 +109,11 @@ const char* const kModuleQuestions[] = {
     " save MATRIX",
 };
 
-int module_message_count() { return program_code == 29 ? 25 : 30; }
+int module_message_count() { return program_code == code_qor_cus ? 25 : 30; }
 
 const char* module_question(int n) {
   if (n < 1 || n > 11) return " ";
-  if (n == 11 && program_code == 29) return " ";
+  if (n == 11 && program_code == code_qor_cus) return " ";
   return kModuleQuestions[n - 1];
 }
 

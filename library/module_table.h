@@ -14,6 +14,16 @@ constexpr int kMenuGroups = 8;
 constexpr int kItemTextBytes = 845;
 constexpr int kUserMenuMax = 10;
 
+// The four programs' own rows of the module table.  Each program stores its
+// row as program_code before the library starts, and ends normally with it
+// as the exit value.
+enum program_codes : int16_t {
+  code_qor_adv = 26,
+  code_qor_com = 27,
+  code_qor_mat = 28,
+  code_qor_cus = 29,
+};
+
 struct program_table_record {
   char item_texts[kItemTextBytes];  // packed, no separators
   char group_titles[kMenuGroups][25];

@@ -7,6 +7,7 @@
 #include "library/fields.h"
 #include "library/keys.h"
 #include "library/messages.h"
+#include "library/module_table.h"
 #include "library/output.h"
 #include "library/screen.h"
 #include "library/startup.h"
@@ -125,7 +126,7 @@ int ask_output_name_and_header(char* name, char* job_header, const char* title, 
     std::memset(chosen, ' ', sizeof chosen);
     chosen[kNameLength] = '\0';
     int cancelled;
-    if (program_code == 27) {
+    if (program_code == code_qor_com) {
       int title_length = static_cast<int>(std::strlen(title));
       cancelled = output_file_prompt_hook(shared_state.data_file_name, chosen, title, title_length, extension);
     } else {

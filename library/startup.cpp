@@ -19,6 +19,7 @@
 #include "library/varlist.h"
 #include "library/windows.h"
 #include "platform/platform.h"
+#include "library/datafile_sections.h"
 
 namespace qor {
 
@@ -31,9 +32,6 @@ void no_error_hook() {}
 void no_variable_list_hook(int, int, int, const char*, uint8_t*, uint32_t, int32_t, int, int, int, uint8_t&) {}
 
 bool g_terminating = false;
-
-constexpr int32_t kRawDataType = -9876;
-constexpr int32_t kMatrixType = -9875;
 
 // ---- the critical-error box: rows 11..14, columns 24..49
 constexpr int kBoxRow = 11, kBoxColumn = 24, kBoxWidth = 26, kBoxHeight = 4;
@@ -109,7 +107,7 @@ void remove_break_trap() { plat::remove_break_trap(); }
 void check_data_file_kind() {
   shared_state_record& s = shared_state;
   bool matrix = std::memcmp(module_name(), "multidim", 8) == 0 || std::memcmp(module_name(), "matrix  ", 8) == 0;
-  int32_t expected = matrix ? kMatrixType : kRawDataType;
+  int32_t expected = matrix ? kMatrixFile : kRawDataFile;
   if (s.data_file_state != 3) return;
   s.data_file_state = 1;
   std::string name = name_to_asciiz(s.data_file_name);
@@ -158,6 +156,7 @@ int system_init() {
   }
   set_break_checking(0);
   install_error_handler();
+  // The library's links across its own layers, the same in every program.
   install_chooser_hooks();
   install_variable_picker();
 
@@ -222,7 +221,6 @@ void reset_library() {
   reset_field_editors();
   reset_help_viewer();
   reset_variable_list();
-  install_variable_picker();
   reset_progress();
   reset_launcher();
   reset_options_panel();

@@ -6,6 +6,7 @@
 #include "library/dos.h"
 #include "library/keys.h"
 #include "library/menus.h"
+#include "library/module_table.h"
 #include "library/numbers.h"
 #include "library/output.h"
 #include "library/screen.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int kNamesPerRow = 6;
 constexpr int kCellWidth = 13;
 constexpr int kNameBytes = 8;
-constexpr int kMatrixEditorCode = 28;
 constexpr int kDataFileUnchecked = 3;
 constexpr int32_t kZoomBlockBytes = 17408;
 constexpr int32_t kZoomAreaBytes = 15000;
@@ -43,7 +43,7 @@ variable_list_buffers buffers;
 
 // The variable-name list of the key reader's context, wherever it is kept.
 
-bool in_matrix_editor() { return program_code == kMatrixEditorCode; }
+bool in_matrix_editor() { return program_code == code_qor_mat; }
 bool data_file_unchecked() { return shared_state.data_file_state == kDataFileUnchecked; }
 
 int16_t data_handle() {

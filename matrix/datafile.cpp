@@ -34,7 +34,6 @@ void reset_data_file_layout() {
 // ---------------------------------------------------------------- header
 
 namespace {
-constexpr char kMagic[4] = {'Q', 'O', 'R', ' '};
 }  // namespace
 
 void encode_file_header(const data_file_header& header, uint8_t* out) {
@@ -57,7 +56,7 @@ data_file_header decode_file_header(const uint8_t* in) {
   return h;
 }
 
-bool has_data_file_magic(const data_file_header& header) { return std::memcmp(header.magic, kMagic, 4) == 0; }
+bool has_data_file_magic(const data_file_header& header) { return std::memcmp(header.magic, kDataFileMagic, 4) == 0; }
 
 int16_t header_variables(const data_file_header& header) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(header.variables) & 0xFFFFu));

@@ -15,12 +15,6 @@
 
 namespace qor {
 
-// ---------------------------------------------------------------- file types
-constexpr int32_t kRawDataFile = -9876;
-constexpr int32_t kMatrixFile = -9875;
-constexpr int32_t kSelectionFile = -9874;
-constexpr int32_t kTransformFile = -9873;  // exists by name only
-
 // The names shown in messages, indexed by file type + 9877 (1..4), each
 // stored in 12 characters with its length beside it.
 struct type_name_entry {
@@ -32,11 +26,9 @@ extern const type_name_entry type_name_table[5];
 const type_name_entry* type_name_of(int32_t file_type);
 
 // ---------------------------------------------------------------- sizes
-constexpr int kFileHeaderBytes = 24;
-constexpr int kFileInfoBytes = 20;
+// The file types and the sizes both readers share: library/datafile_sections.h.
 constexpr int kHeaderTextBytes = 80;  // the 79-character header line and one byte
 constexpr int kHeaderLineChars = 79;
-constexpr int kVariableNameBytes = 8;
 constexpr int32_t kCaseAlignment = 512;
 // Matrices, and every file the data-file layer opens, have at most this
 // many variables.
@@ -46,7 +38,6 @@ constexpr int kMaxSections = 64;
 // Sections 1..9 have buffers of their own; a section above 9 goes to buffer 1.
 constexpr int kSectionBuffers = 9;
 
-constexpr int kTextValueEntryBytes = 14;
 constexpr int kLongValueTextBytes = 45;
 constexpr int kLongLabelHeadBytes = 3;
 constexpr int kLongTextChars = 40;

@@ -8,6 +8,7 @@
 #include "library/fields.h"
 #include "library/keys.h"
 #include "library/menus.h"
+#include "library/module_table.h"
 #include "library/messages.h"
 #include "library/numbers.h"
 #include "library/options.h"
@@ -22,7 +23,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kProgramCode = 28;
 constexpr int kMainMenuMask = 1015;  // F1, F2 and F4..F9
 constexpr int kMainProgressRow = 12;
 constexpr int kMatrixDecimals = 6;
@@ -308,7 +308,7 @@ void run_create() {
   colour_reversed();
   put(11, 4, "   Wait ...   ");
   colour_normal();
-  terminate_program(kProgramCode);
+  terminate_program(code_qor_mat);
   for (;;) {
   }
 }

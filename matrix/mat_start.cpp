@@ -2,6 +2,7 @@
 #include "matrix/mat_start.h"
 
 #include "library/dos.h"
+#include "library/fields.h"
 #include "library/keys.h"
 #include "library/messages.h"
 #include "library/module_table.h"
@@ -27,14 +28,21 @@ void qor_mat_start() {
   uint32_t largest = largest_free_block();
   take_dos_save_area(largest < kMatrixWorkParagraphs ? largest : kMatrixWorkParagraphs);
   help_start = 1;
-  program_code = 28;
+  program_code = code_qor_mat;
   system_init();
-  install_value_review();
+  install_qor_mat_hooks();
   if (window_stack.save_area_word < kMatrixWorkBytes) {
     beep_times(1);
     show_numbered_message(8);
     terminate_program(program_code);
   }
+}
+
+void install_qor_mat_hooks() {
+  // A number field's F1 and the variable list's Zoom review all values of
+  // the variable.
+  review_all_values_hook = field_review;
+  variable_list_hook = list_review;
 }
 
 int qor_mat_main() {

@@ -7,6 +7,11 @@ constexpr int kMatrixWorkBytes = 20800;
 constexpr unsigned kMatrixWorkParagraphs = 1300;
 
 void qor_mat_start();
+// qor_mat's hooks into the library, installed by its start right after the
+// library starts: the value review behind a number field's F1 and the
+// variable list's Zoom.  (The termination hook is armed by matrix_main
+// when it keeps the package's settings that the hook puts back.)
+void install_qor_mat_hooks();
 int qor_mat_main();
 
 }  // namespace qor

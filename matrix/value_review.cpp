@@ -492,6 +492,8 @@ bool attach_labels(int variable, const char* name8, uint8_t* area, int32_t area_
   return true;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- the hooks
 
 int field_review(int variable, const char* name8, bool show_previous, uint8_t* work, int32_t work_size, int list_row,
@@ -516,8 +518,6 @@ void list_review(int selectable, int show_previous, int variable, const char* na
   review_all_values(selectable != 0, show_previous != 0, variable, name8, case_buffer, area, area_size, list_row,
                     list_col, max_height, result);
 }
-
-}  // namespace
 
 value_choice_record value_choice() {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(output_line);
@@ -656,11 +656,6 @@ void review_all_values(bool selectable, bool show_previous, int variable, const 
   result = show_value_list(v, long_base);
   colour_normal();
   restore_progress_row(kept_row);
-}
-
-void install_value_review() {
-  review_all_values_hook = field_review;
-  variable_list_hook = list_review;
 }
 
 void reset_value_review() { review = {}; }

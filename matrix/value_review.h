@@ -49,8 +49,13 @@ void drop_duplicate_values(int32_t& count, uint8_t* base);
 void find_value(const uint8_t* base, int32_t count, uint32_t key, int32_t& index);
 void warn_short_work_space(const char* name8);
 
-// Sets the number field's F1 and the variable list's Zoom to the review.
-void install_value_review();
+// The review in the forms of the library's two hooks that qor_mat fills:
+// a number field's F1 (the value picked into value; the review's result
+// byte) and the variable list's Zoom (a work area at a linear address).
+int field_review(int variable, const char* name8, bool show_previous, uint8_t* work, int32_t work_size, int list_row,
+                 int list_col, int max_height, float& value);
+void list_review(int selectable, int show_previous, int variable, const char* name8, uint8_t* case_buffer,
+                 uint32_t area_start, int32_t area_size, int list_row, int list_col, int max_height, uint8_t& result);
 
 // Forgets the previous list and the warning (tests).
 void reset_value_review();

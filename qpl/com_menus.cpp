@@ -13,6 +13,7 @@
 #include "library/keys.h"
 #include "library/launcher.h"
 #include "library/messages.h"
+#include "library/module_table.h"
 #include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
@@ -36,7 +37,6 @@ com_menus_state com_menus;
 namespace {
 
 constexpr int kStay = -1;
-constexpr int kExitValue = 27;
 
 
 struct alt_menu {
@@ -352,7 +352,7 @@ void main_menu_loop() {
     if (program_state.tmp_name[0] != 0 && !same_file(program_state.tmp_name, program_state.program_name))
       delete_file(program_state.tmp_name);
   }
-  terminate_program(kExitValue);
+  terminate_program(code_qor_com);
 }
 
 // ---------------------------------------------------------------- menus

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "library/datafile_sections.h"
 #include "qpl/file_services.h"
 #include "qpl/verify_messages.h"
 
@@ -23,22 +24,16 @@ namespace qor {
 constexpr int kAlphaNotFound = 1;
 
 // The parts of a raw data file the dictionary reads.
-constexpr int kDictHeaderBytes = 40;  // the 24-byte header and the first eight section sizes
-constexpr int kDictFixedHeaderBytes = 24;
 constexpr int kDictSections = 8;
-constexpr int kDictInfoBytes = 20;
-constexpr int kDictNameChars = 8;
-constexpr int kLabelEntryBytes = 14;  // 4-byte real value, 8-character label, offset word
-constexpr int kLabelAt = 4;
-constexpr int32_t kRawDataType = -9876;
-inline constexpr char kDataFileMagic[] = "QOR ";
+constexpr int kDictHeaderBytes = kFileHeaderBytes + 2 * kDictSections;  // the header and the first eight section sizes
+constexpr int kLabelAt = 4;  // a label's place in its entry, after the value
 
 struct data_dictionary_record {
   int16_t state = 0;        // 0 empty; else the options word at the load
   int16_t file_handle = -1;  // the loaded file, kept open; -1 none
   // The file's first 40 bytes; the sizes past its section count are 0.
   uint8_t header[kDictHeaderBytes] = {};
-  uint8_t file_info[kDictInfoBytes] = {};  // section 1
+  uint8_t file_info[kFileInfoBytes] = {};  // section 1
   far_pointer names;          // section 3: 8 bytes a variable
   far_pointer label_counts;   // section 6: int16 a variable (all 0 without labels)
   far_pointer label_offsets;  // section 7: int32 a variable, from the start of area B
@@ -50,8 +45,8 @@ extern data_dictionary_record data_dictionary;
 void reset_dictionary();
 // Frees the three blocks.
 void free_dictionary();
-// The state empty, no file, and the tokeniser's variable lookup pointed at
-// find_variable (qor_com's start).
+// The state empty and no file (qor_com's start, whose hooks point the
+// tokeniser's variable lookup at find_variable).
 void init_dictionary();
 
 // 0 loaded (or check Files off: nothing loaded, nothing changed), 1, 39,

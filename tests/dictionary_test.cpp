@@ -10,6 +10,7 @@
 #include "library/dos.h"
 #include "library/state.h"
 #include "platform/platform.h"
+#include "qpl/com_start.h"
 #include "qpl/data_review.h"
 #include "qpl/dictionary.h"
 #include "qpl/file_services.h"
@@ -37,6 +38,7 @@ class Dictionary : public qor_test::com_test {
   void SetUp() override {
     com_test::SetUp();
     init_dictionary();
+    install_qor_com_hooks();
     program_state.verifier_options = kDefaultVerifierOptions;
   }
   void TearDown() override {
@@ -187,13 +189,13 @@ TEST_F(Dictionary, ComparisonOfLabels) {
       {"ABCDEFGH", "ABCDEFGI", false},
   };
   for (const compare_case& c : cases) {
-    uint8_t a[kLabelEntryBytes] = {}, b[kLabelEntryBytes] = {};
+    uint8_t a[kTextValueEntryBytes] = {}, b[kTextValueEntryBytes] = {};
     std::memcpy(a + kLabelAt, c.a, 8);
     std::memcpy(b + kLabelAt, c.b, 8);
     a[0] = 1;  // the values play no part
     EXPECT_EQ(compare_alpha_value(a, b) == 0, c.equal) << c.a;
   }
-  uint8_t a[kLabelEntryBytes] = {}, b[kLabelEntryBytes] = {};
+  uint8_t a[kTextValueEntryBytes] = {}, b[kTextValueEntryBytes] = {};
   std::memcpy(a + kLabelAt, "A       ", 8);
   std::memcpy(b + kLabelAt, "B       ", 8);
   EXPECT_LT(compare_alpha_value(a, b), 0);

@@ -8,6 +8,7 @@
 #include "library/keys.h"
 #include "library/screen.h"
 #include "library/state.h"
+#include "library/varlist.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
@@ -133,6 +134,7 @@ TEST_F(Fields, AVariablePickedWithF10EndsTheFieldAsEnter) {
   shared_state.variable_count = 2;
   int field_end = 0;
   hot_key_context.variable_field_end = &field_end;
+  install_variable_picker();  // as every program's start-up does
   std::string text = field("", 10);
   // F10, Right to the second name, Enter: the reader hands out 0, 0.
   EXPECT_EQ(edit(text, "\0\x44\0\x4D\r"s, 0), 13);

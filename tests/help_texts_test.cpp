@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/paths.h"
+#include "qpl/com_start.h"
 #include "qpl/dictionary.h"
 #include "qpl/editor_help.h"
 #include "qpl/keywords.h"
@@ -117,8 +118,7 @@ class AdvisorQpl : public qor_test::translator_test {
   void SetUp() override {
     translator_test::SetUp();
     init_dictionary();
-    dictionary_hooks = {reset_dictionary,      free_dictionary,           open_dictionary,
-                        variable_number_valid, dictionary_variable_count, find_alpha_value};
+    install_qor_com_hooks();
   }
   void TearDown() override {
     free_dictionary();

@@ -13,6 +13,7 @@
 #include "library/startup.h"
 #include "library/state.h"
 #include "library/text.h"
+#include "library/varlist.h"
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
@@ -267,6 +268,7 @@ TEST_F(Keys, TheVariablePickerFillsTheFieldAndEndsIt) {
   hot_key_context.field_text = field;
   hot_key_context.variable_field_end = &end;
   shared_state.variable_count = 20;
+  install_variable_picker();  // as every program's start-up does
 
   // Space keeps the list open; the pick ends the field with 0, 0.
   std::string right("\0\x4D", 2);

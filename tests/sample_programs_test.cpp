@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qpl/com_start.h"
 #include "qpl/dictionary.h"
 #include "qpl/executor.h"
 #include "qpl/verifier.h"
@@ -21,8 +22,7 @@ class SamplePrograms : public qor_test::translator_test {
   void SetUp() override {
     translator_test::SetUp();
     init_dictionary();
-    dictionary_hooks = {reset_dictionary,      free_dictionary,           open_dictionary,
-                        variable_number_valid, dictionary_variable_count, find_alpha_value};
+    install_qor_com_hooks();
   }
   void TearDown() override {
     free_dictionary();

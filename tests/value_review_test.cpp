@@ -23,6 +23,7 @@
 #include "matrix/case_reader.h"
 #include "matrix/datafile.h"
 #include "matrix/datafile_open.h"
+#include "matrix/mat_start.h"
 #include "matrix/value_review.h"
 #include "platform/platform.h"
 #include "support/datafiles.h"
@@ -314,7 +315,7 @@ TEST_F(ValueReview, FOneInANumberFieldPutsThePickIntoTheField) {
                   "kind raw\nheader \"Review\"\nvar SEX\nlabel 1 1 \"male\"\nlabel 1 2 \"female\"\n"
                   "case 2\ncase 1\ncase 2\n");
   ASSERT_EQ(data.open_raw("L.QOR"), 0);
-  install_value_review();
+  install_qor_mat_hooks();
   float value = 0;
   int32_t number = 1;  // variable 1's values and labels apply
   int cursor = 1, end = 10;
@@ -339,7 +340,7 @@ TEST_F(ValueReview, FOneInANumberFieldPutsThePickIntoTheField) {
 TEST_F(ValueReview, TheVariableListZoomReviewsTheVariable) {
   write_data_file("L.QOR", fixture_text("raw_labels"));
   ASSERT_EQ(data.open_raw("L.QOR"), 0);
-  install_value_review();
+  install_qor_mat_hooks();
   uint8_t result = 0;
   uint32_t block = 0;
   ASSERT_EQ(alloc_block(17408, block), 0);
