@@ -290,14 +290,15 @@ int question_screen() {
 void advisor_loop() {
   for (;;) {
     int r = question_screen();
-    if (r == 2) return;
+    if (r == 2) break;
     if (r == 3) {
       draw_conclusion(adv_state.current_question);
-      if (conclusion_keys() == 2) return;
+      if (conclusion_keys() == 2) break;
       history_pop();
       history_redraw();
     }
   }
+  adv_leave();
 }
 
 // ---------------------------------------------------------------- history
@@ -469,20 +470,6 @@ int adv_show_key_help(int row) { return adv_show_help_box(row, kAdvKeyHelp, 7); 
 
 // ---------------------------------------------------------------- program
 
-void adv_library_startup() {
-  reset_shared_state();
-  variant.advisor = true;
-  load_command_language_data();
-  load_program_table(false);
-  reset_key_reader();
-  program_code = code_qor_adv;
-  interrupt_mode = 1;
-  system_init();
-  alloc_window_save_area();
-  flush_input();
-  reset_windows();
-}
-
 void adv_reset_state() {
   adv_state.current_question = 0;
   adv_state.current_answer = 0;
@@ -498,21 +485,7 @@ void adv_reset_state() {
   adv_state.shown_count = 0;
 }
 
-void adv_start() {
-  adv_library_startup();
-  adv_reset_state();
-}
-
-void adv_main() {
-  adv_start();
-  if (load_advisor_data() == 0) {
-    if (screen_rows() != 25) set_ega_lines();
-    adv_reset_state();
-    reset_windows();
-    set_cursor(1, rows() + 1);
-    adv_draw_frame();
-    advisor_loop();
-  }
+void adv_leave() {
   if (screen_rows() != 25) set_ega_lines();
   terminate_program(code_qor_adv);
 }

@@ -77,10 +77,11 @@ enum adv_key : int {
 };
 
 // ---- program
-void adv_main();
-void adv_start();
-void adv_library_startup();
+// The advisor's state as a start leaves it (the screen's rows measured).
 void adv_reset_state();
+// Ends the program: the screen back to 25 lines, then terminate_program
+// with the advisor's code.
+void adv_leave();
 
 // ---- small routines
 void adv_set_colour(int i);  // slot i + 1 of colour_table
@@ -105,6 +106,8 @@ void draw_answers(int question, int highlighted);
 int find_answer_by_letter(int key, int question, int& index);
 // 1 show the screen again, 2 leave, 3 show a conclusion.
 int question_screen();
+// qor_adv's loop after its start: the question screens and conclusions
+// until the user leaves, then adv_leave.
 void advisor_loop();
 void toggle_line_mode(int highlighted);
 

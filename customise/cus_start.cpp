@@ -5,7 +5,6 @@
 #include "library/keys.h"
 #include "library/module_table.h"
 #include "library/state.h"
-#include "platform/platform.h"
 
 namespace qor {
 
@@ -19,12 +18,6 @@ void qor_cus_start() {
   customiser_state = customiser_state_record{};
   customiser_start();
   customiser_pass(false);
-}
-
-int qor_cus_main() {
-  plat::init();
-  customise_main();
-  return 0;
 }
 
 }  // namespace qor

@@ -7,9 +7,8 @@ namespace qor {
 constexpr unsigned kCustomiserReserveParagraphs = 2048;
 constexpr unsigned kCustomiserWorkParagraphs = 1560;
 
-// The start and the first pass of the settings screen (drawn, before its
-// first key).
+// qor_cus's start routine and the first pass of the settings screen
+// (drawn, before its first key).  The loop is customiser_key_loop.
 void qor_cus_start();
-int qor_cus_main();
 
 }  // namespace qor

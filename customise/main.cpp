@@ -1,4 +1,5 @@
-namespace qor {
-int qor_cus_main();
-}
-int main() { return qor::qor_cus_main(); }
+#include "customise/cus_start.h"
+#include "customise/settings.h"
+#include "library/startup.h"
+
+int main() { return qor::run_program(qor::qor_cus_start, qor::customiser_key_loop); }

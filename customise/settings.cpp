@@ -706,9 +706,4 @@ void customiser_leave() {
   terminate_program(code_qor_cus);
 }
 
-void customise_main() {
-  qor_cus_start();
-  customiser_key_loop();
-}
-
 }  // namespace qor

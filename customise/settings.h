@@ -63,7 +63,4 @@ void customiser_leave();
 void draw_customiser_screen();
 void draw_customiser_values();
 
-// The program: start, first pass, key loop.
-void customise_main();
-
 }  // namespace qor

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "customise/cus_start.h"
 #include "customise/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "library/conf.h"
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::feed_keys(data + 1, size - 1);
   bool ended = false;
   try {
-    qor::customise_main();
+    qor::qor_cus_start();
+    qor::customiser_key_loop();
   } catch (const program_ended&) {
     ended = true;
   } catch (const keys_given_up&) {

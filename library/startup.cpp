@@ -134,6 +134,13 @@ void take_dos_save_area(uint32_t paragraphs) {
   record_window_save_area(far_ptr(linear), static_cast<int32_t>(paragraphs * 16), linear);
 }
 
+int run_program(void (*start)(), void (*loop)()) {
+  plat::init();
+  start();
+  loop();
+  return 0;
+}
+
 int system_init() {
   // Display class and its colours.
   monochrome_display = detect_video() == 3;

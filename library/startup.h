@@ -14,6 +14,10 @@ struct saved_dos_state_record {
 extern saved_dos_state_record saved_dos_state;
 extern int16_t break_flag_word;
 
+// Every program's main: the platform, the program's start routine, then its
+// own loop, which ends the process through terminate_program.
+int run_program(void (*start)(), void (*loop)());
+
 // 0 when "conf_qor" was read completely, 1 when defaults were applied.
 int system_init();
 // Writes the configuration back, releases what the library holds, restores

@@ -1,4 +1,5 @@
-namespace qor {
-int qor_mat_main();
-}
-int main() { return qor::qor_mat_main(); }
+#include "library/startup.h"
+#include "matrix/mat_main.h"
+#include "matrix/mat_start.h"
+
+int main() { return qor::run_program(qor::qor_mat_start, qor::matrix_main); }

@@ -10,9 +10,7 @@
 #include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
-#include "matrix/mat_main.h"
 #include "matrix/value_review.h"
-#include "platform/platform.h"
 
 namespace qor {
 
@@ -43,12 +41,6 @@ void install_qor_mat_hooks() {
   // the variable.
   review_all_values_hook = field_review;
   variable_list_hook = list_review;
-}
-
-int qor_mat_main() {
-  plat::init();
-  qor_mat_start();
-  matrix_main();
 }
 
 }  // namespace qor

@@ -21,7 +21,6 @@
 #include "library/windows.h"
 #include "platform/platform.h"
 #include "qpl/com_messages.h"
-#include "qpl/com_start.h"
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"
 #include "qpl/editor_help.h"
@@ -302,14 +301,7 @@ void show_failed_run() {
 
 }  // namespace
 
-// ---------------------------------------------------------------- start
-
-void init_screen() {
-  program_state.screen_rows = static_cast<int16_t>(screen_rows());
-  set_cursor(0, program_state.screen_rows + 1);
-  qor_com_start();
-  init_program_files();
-}
+// ---------------------------------------------------------------- the bar
 
 void draw_menu_bar() {
   colour_frames();
@@ -325,8 +317,6 @@ void draw_menu_bar() {
 }
 
 void main_menu_loop() {
-  init_screen();
-  load_state_file();
   for (;;) {
     reset_windows();
     if (text_present()) redraw_editor();

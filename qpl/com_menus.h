@@ -28,8 +28,8 @@ constexpr char kFailedRunNotice[] =
 constexpr char kLastScreenFile[] = "~qor.scr";
 constexpr char kTextViewer[] = "QOR_TV";
 
-void init_screen();
-// Never returns: the program ends through terminate_program with 27.
+// qor_com's loop after its start, the menu bar and its pull-downs.  Never
+// returns: the program ends through terminate_program with its code.
 void main_menu_loop();
 // Alt+P 1, Alt+C 2, Alt+B 3, Alt+O 4, Alt+H 5, any other 0.
 int16_t menu_for_alt_key(int scan);

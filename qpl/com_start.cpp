@@ -5,13 +5,13 @@
 #include "library/keys.h"
 #include "library/module_table.h"
 #include "library/progress.h"
+#include "library/screen.h"
 #include "library/startup.h"
 #include "library/state.h"
 #include "library/windows.h"
-#include "platform/platform.h"
-#include "qpl/com_menus.h"
 #include "qpl/dictionary.h"
 #include "qpl/file_services.h"
+#include "qpl/program_files.h"
 #include "qpl/tokens.h"
 #include "qpl/verifier.h"
 #include "qpl/verify_api.h"
@@ -19,6 +19,9 @@
 namespace qor {
 
 void qor_com_start() {
+  // The main menu's screen height, the cursor parked below it.
+  program_state.screen_rows = static_cast<int16_t>(screen_rows());
+  set_cursor(0, program_state.screen_rows + 1);
   reset_shared_state();
   load_command_language_data();
   load_program_table(false);
@@ -34,6 +37,9 @@ void qor_com_start() {
   // The task table's reset opens the dictionary on the current data file.
   init_dictionary();
   reset_tasks();
+  // The program's files, then the state its last run left.
+  init_program_files();
+  load_state_file();
 }
 
 void install_qor_com_hooks() {
@@ -45,12 +51,6 @@ void install_qor_com_hooks() {
   find_variable_hook = find_variable;
   dictionary_hooks = {reset_dictionary,      free_dictionary,           open_dictionary,
                       variable_number_valid, dictionary_variable_count, find_alpha_value};
-}
-
-int qor_com_main() {
-  plat::init();
-  main_menu_loop();
-  return 0;
 }
 
 }  // namespace qor

@@ -8,6 +8,7 @@
 
 #include "advisor/adv_data.h"
 #include "advisor/adv_screen.h"
+#include "advisor/adv_start.h"
 #include "library/state.h"
 #include "support/fixture.h"
 #include "tools/adv_writer.h"
@@ -91,7 +92,8 @@ class advisor_test : public library_test {
 inline int run_qor_adv(const std::string& keys) {
   script_keys(keys);
   try {
-    qor::adv_main();
+    qor::qor_adv_start();
+    qor::advisor_loop();
   } catch (const process_ended& e) {
     return e.code;
   } catch (const keys_ran_out&) {

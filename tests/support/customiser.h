@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "customise/cus_start.h"
 #include "customise/settings.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
@@ -45,7 +46,8 @@ class customiser_test : public library_test {
     script_keys(keys);
     int status = -1;
     try {
-      qor::customise_main();
+      qor::qor_cus_start();
+      qor::customiser_key_loop();
     } catch (const process_ended& e) {
       status = e.code;
     } catch (const keys_ran_out&) {

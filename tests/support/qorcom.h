@@ -10,6 +10,7 @@
 #include "library/state.h"
 #include "library/windows.h"
 #include "qpl/com_menus.h"
+#include "qpl/com_start.h"
 #include "qpl/editor.h"
 #include "qpl/editor_blocks.h"
 #include "qpl/editor_help.h"
@@ -59,6 +60,7 @@ inline std::string program_name() { return qor::program_state.program_name; }
 inline int run_qor_com(const std::string& keys) {
   script_keys(keys);
   try {
+    qor::qor_com_start();
     qor::main_menu_loop();
   } catch (const process_ended& e) {
     return e.code;
