@@ -54,44 +54,51 @@ size_t g_retake_length = 0;
 volatile sig_atomic_t g_child_has_terminal = 0;
 // Set while a stop has handed the terminal back.
 volatile sig_atomic_t g_stopped = 0;
-// The key word of the terminal's suspend character (Ctrl-Z unless stty
-// changed it), or -1 when its modes send no signals: in raw mode the
-// character arrives as a key, and it stops the program as the terminal
-// would have.
-int g_suspend_word = -1;
-
 volatile sig_atomic_t g_resized = 0;
 struct sigaction g_old_winch;
+// Set while the mouse reports are on: a continue turns them on again.
+volatile sig_atomic_t g_mouse_on = 0;
 
-TermSetup g_setup;
-Shown g_shown;
-std::string g_out;
-int g_rows = 25, g_cols = 80;
-bool g_request_shown = false;
-int g_request_rows = 0, g_request_cols = 0;
-int g_need_rows = 25;  // the display's rows at the last present
-
-KeyContext g_keys;
-int g_escdelay_ms = kDefaultEscDelayMs;
-uint8_t g_in[256];
-size_t g_in_length = 0;
-std::vector<uint16_t> g_words;
-size_t g_next_word = 0;
-std::vector<MouseReport> g_reports;
-// Reports decoded but not yet seen by the program: a press and its release
-// that came in one read are seen one after the other, as a driver polled
-// during the click would have shown them.
-std::vector<MouseReport> g_pending_reports;
-size_t g_next_report = 0;
 constexpr size_t kMaxPendingReports = 64;
 
-bool g_mouse_wanted = false;
-volatile sig_atomic_t g_mouse_on = 0;
-MouseState g_mouse;
-int g_frame_rows = 25;  // the rows the program shows: the mouse stays on them
+// The program's side of the terminal: what it was told, what it shows, the
+// bytes read and decoded.
+struct terminal_state {
+  // The key word of the terminal's suspend character (Ctrl-Z unless stty
+  // changed it), or -1 when its modes send no signals: in raw mode the
+  // character arrives as a key, and it stops the program as the terminal
+  // would have.
+  int suspend_word = -1;
 
-timespec g_last_bell = {};
-bool g_rang = false;
+  TermSetup setup;
+  Shown shown;
+  std::string out;
+  int rows = 25, cols = 80;
+  bool request_shown = false;
+  int request_rows = 0, request_cols = 0;
+  int need_rows = 25;  // the display's rows at the last present
+
+  KeyContext keys;
+  int escdelay_ms = kDefaultEscDelayMs;
+  uint8_t in[256] = {};
+  size_t in_length = 0;
+  std::vector<uint16_t> words;
+  size_t next_word = 0;
+  std::vector<MouseReport> reports;
+  // Reports decoded but not yet seen by the program: a press and its release
+  // that came in one read are seen one after the other, as a driver polled
+  // during the click would have shown them.
+  std::vector<MouseReport> pending_reports;
+  size_t next_report = 0;
+
+  bool mouse_wanted = false;
+  MouseState mouse;
+  int frame_rows = 25;  // the rows the program shows: the mouse stays on them
+
+  timespec last_bell = {};
+  bool rang = false;
+};
+terminal_state tty;
 
 void on_winch(int) { g_resized = 1; }
 
@@ -118,11 +125,11 @@ void put(const std::string& s) { put_raw(s.data(), s.size()); }
 void query_size() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    g_rows = ws.ws_row;
-    g_cols = ws.ws_col;
+    tty.rows = ws.ws_row;
+    tty.cols = ws.ws_col;
   } else {
-    g_rows = 25;
-    g_cols = kCols;
+    tty.rows = 25;
+    tty.cols = kCols;
   }
 }
 
@@ -159,50 +166,50 @@ termios raw_mode(const termios& cooked) {
 // are refused before the request reaches the screen.
 bool refusing_input() {
   if (g_resized) query_size();
-  return input_refused(g_request_shown, g_cols, g_rows, g_need_rows);
+  return input_refused(tty.request_shown, tty.cols, tty.rows, tty.need_rows);
 }
 
 // Moves what the decoder makes of the buffer into the word queue and the
 // mouse reports into theirs; true when a mouse report came.  While input is
 // refused the new keys ring the bell and go, and the reports go.
 bool decode_buffer(bool final) {
-  size_t queued = g_words.size();
-  size_t taken = decode(g_in, g_in_length, final, g_keys, g_words, &g_reports);
-  std::memmove(g_in, g_in + taken, g_in_length - taken);
-  g_in_length -= taken;
-  if ((g_words.size() > queued || !g_reports.empty()) && refusing_input()) {
-    if (g_words.size() > queued) {
-      g_words.resize(queued);
+  size_t queued = tty.words.size();
+  size_t taken = decode(tty.in, tty.in_length, final, tty.keys, tty.words, &tty.reports);
+  std::memmove(tty.in, tty.in + taken, tty.in_length - taken);
+  tty.in_length -= taken;
+  if ((tty.words.size() > queued || !tty.reports.empty()) && refusing_input()) {
+    if (tty.words.size() > queued) {
+      tty.words.resize(queued);
       bell();
     }
-    g_reports.clear();
-    g_pending_reports.clear();
-    g_next_report = 0;
-    g_mouse.buttons = 0;  // a release may have been among them
+    tty.reports.clear();
+    tty.pending_reports.clear();
+    tty.next_report = 0;
+    tty.mouse.buttons = 0;  // a release may have been among them
     return false;
   }
-  bool mouse = !g_reports.empty();
-  if (g_next_report > 0) {  // the seen reports go
-    g_pending_reports.erase(g_pending_reports.begin(),
-                            g_pending_reports.begin() + static_cast<std::ptrdiff_t>(g_next_report));
-    g_next_report = 0;
+  bool mouse = !tty.reports.empty();
+  if (tty.next_report > 0) {  // the seen reports go
+    tty.pending_reports.erase(tty.pending_reports.begin(),
+                              tty.pending_reports.begin() + static_cast<std::ptrdiff_t>(tty.next_report));
+    tty.next_report = 0;
   }
-  g_pending_reports.insert(g_pending_reports.end(), g_reports.begin(), g_reports.end());
-  g_reports.clear();
+  tty.pending_reports.insert(tty.pending_reports.end(), tty.reports.begin(), tty.reports.end());
+  tty.reports.clear();
   // Reports nobody looks at (the program reads only keys for a while) are
   // folded into the state rather than kept for ever.
-  while (g_pending_reports.size() - g_next_report > kMaxPendingReports)
-    apply_mouse(g_mouse, g_pending_reports[g_next_report++], kCols, g_frame_rows);
+  while (tty.pending_reports.size() - tty.next_report > kMaxPendingReports)
+    apply_mouse(tty.mouse, tty.pending_reports[tty.next_report++], kCols, tty.frame_rows);
   return mouse;
 }
 
 // Applies the waiting reports up to the first that changes the buttons:
 // movements are seen together, every press and release on its own.
 void apply_pending_reports() {
-  while (g_next_report < g_pending_reports.size()) {
-    int before = g_mouse.buttons;
-    apply_mouse(g_mouse, g_pending_reports[g_next_report++], kCols, g_frame_rows);
-    if (g_mouse.buttons != before) break;
+  while (tty.next_report < tty.pending_reports.size()) {
+    int before = tty.mouse.buttons;
+    apply_mouse(tty.mouse, tty.pending_reports[tty.next_report++], kCols, tty.frame_rows);
+    if (tty.mouse.buttons != before) break;
   }
 }
 
@@ -210,12 +217,12 @@ void apply_pending_reports() {
 // keys and reports in it; an unfinished tail waits for read_key.
 void take_ready_input() {
   for (;;) {
-    if (g_in_length == sizeof g_in) decode_buffer(true);
+    if (tty.in_length == sizeof tty.in) decode_buffer(true);
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
-    ssize_t n = ::read(STDIN_FILENO, g_in + g_in_length, sizeof g_in - g_in_length);
+    ssize_t n = ::read(STDIN_FILENO, tty.in + tty.in_length, sizeof tty.in - tty.in_length);
     if (n <= 0) break;  // a hang-up is noticed by the next read_key
-    g_in_length += static_cast<size_t>(n);
+    tty.in_length += static_cast<size_t>(n);
     decode_buffer(false);
   }
 }
@@ -225,19 +232,19 @@ void set_mouse_reporting(bool on) {
   g_mouse_on = on ? 1 : 0;
   put(on ? kMouseOn : kMouseOff);
   if (!on) {
-    g_mouse.buttons = 0;  // no release will come
-    g_pending_reports.clear();
-    g_next_report = 0;
+    tty.mouse.buttons = 0;  // no release will come
+    tty.pending_reports.clear();
+    tty.next_report = 0;
   }
 }
 
 bool take_word(int& word) {
-  if (g_next_word >= g_words.size()) {
-    g_words.clear();
-    g_next_word = 0;
+  if (tty.next_word >= tty.words.size()) {
+    tty.words.clear();
+    tty.next_word = 0;
     return false;
   }
-  word = g_words[g_next_word++];
+  word = tty.words[tty.next_word++];
   return true;
 }
 
@@ -247,7 +254,7 @@ bool take_word(int& word) {
 // handler hands the terminal back, and the caller, seeing no key, draws
 // the screen anew after the continue.
 int key_or_stop(int word) {
-  if (word != g_suspend_word) return word;
+  if (word != tty.suspend_word) return word;
   ::kill(0, SIGTSTP);
   return -1;
 }
@@ -262,18 +269,18 @@ bool open() {
   if (g_open) return true;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
   if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return false;
-  g_setup = load_setup(STDOUT_FILENO);
+  tty.setup = load_setup(STDOUT_FILENO);
   uint8_t erase = g_saved.c_cc[VERASE];
-  g_keys.erase = erase == 0x08 ? 0x08 : 0x7F;
-  g_keys.terminfo = g_setup.keys;
+  tty.keys.erase = erase == 0x08 ? 0x08 : 0x7F;
+  tty.keys.terminfo = tty.setup.keys;
   uint8_t suspend = g_saved.c_cc[VSUSP];
-  g_suspend_word = (g_saved.c_lflag & ISIG) && suspend != _POSIX_VDISABLE ? key_word_for_char(suspend) : -1;
-  g_escdelay_ms = esc_delay_from_env();
+  tty.suspend_word = (g_saved.c_lflag & ISIG) && suspend != _POSIX_VDISABLE ? key_word_for_char(suspend) : -1;
+  tty.escdelay_ms = esc_delay_from_env();
 
-  std::string restore = reset_bytes(g_setup.caps) + kWrapOn + (g_setup.mouse ? kMouseOff : "") + g_setup.leave;
+  std::string restore = reset_bytes(tty.setup.caps) + kWrapOn + (tty.setup.mouse ? kMouseOff : "") + tty.setup.leave;
   g_restore_length = restore.size() < sizeof g_restore ? restore.size() : sizeof g_restore;
   std::memcpy(g_restore, restore.data(), g_restore_length);
-  std::string retake = g_setup.enter + kWrapOff;
+  std::string retake = tty.setup.enter + kWrapOff;
   g_retake_length = retake.size() < sizeof g_retake ? retake.size() : sizeof g_retake;
   std::memcpy(g_retake, retake.data(), g_retake_length);
 
@@ -289,15 +296,15 @@ bool open() {
   g_child_has_terminal = 0;
   g_stopped = 0;
   g_open = 1;
-  put(g_setup.enter);
+  put(tty.setup.enter);
   put(kWrapOff);
   query_size();
   g_resized = 0;
-  g_shown = Shown{};
-  g_request_shown = false;
-  g_need_rows = 25;
+  tty.shown = Shown{};
+  tty.request_shown = false;
+  tty.need_rows = 25;
   g_mouse_on = 0;
-  if (g_mouse_wanted && g_setup.mouse) set_mouse_reporting(true);
+  if (tty.mouse_wanted && tty.setup.mouse) set_mouse_reporting(true);
   return true;
 }
 
@@ -308,7 +315,7 @@ void close() {
   put_raw(g_restore, g_restore_length);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
-  g_shown = Shown{};
+  tty.shown = Shown{};
 }
 
 bool suspend(bool keep_screen, int row, int column) {
@@ -317,7 +324,7 @@ bool suspend(bool keep_screen, int row, int column) {
     close();
     return true;
   }
-  std::string out = "\x1b[0m" + kWrapOn + g_setup.caps.cursor_shape_reset + g_setup.caps.show_cursor + "\x1b[" +
+  std::string out = "\x1b[0m" + kWrapOn + tty.setup.caps.cursor_shape_reset + tty.setup.caps.show_cursor + "\x1b[" +
                     std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
   put(out);
   g_child_has_terminal = 1;
@@ -334,10 +341,10 @@ void resume(bool keep_screen) {
   g_child_has_terminal = 0;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_raw);
   put(kWrapOff);
-  g_shown.pen_known = false;
-  g_shown.row = g_shown.col = -1;
-  g_shown.cursor_visible = -1;
-  g_shown.cursor_style = -1;
+  tty.shown.pen_known = false;
+  tty.shown.row = tty.shown.col = -1;
+  tty.shown.cursor_visible = -1;
+  tty.shown.cursor_style = -1;
 }
 
 namespace {
@@ -379,15 +386,15 @@ void continue_from_signal() {
 
 void size(int& rows, int& columns) {
   query_size();
-  rows = g_rows;
-  columns = g_cols;
+  rows = tty.rows;
+  columns = tty.cols;
 }
 
 // The resize stays noted: the next present still draws everything.
 int rows() {
   if (!g_open) return 0;
   if (g_resized) query_size();
-  return g_rows;
+  return tty.rows;
 }
 
 void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int cursor_start,
@@ -396,23 +403,23 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
   if (g_resized) {
     g_resized = 0;
     query_size();
-    g_shown.valid = false;
-    g_request_shown = false;
+    tty.shown.valid = false;
+    tty.request_shown = false;
   }
-  g_out.clear();
-  g_need_rows = rows;
-  if (g_cols < kCols || g_rows < rows) {
-    if (!g_request_shown || g_request_rows != g_rows || g_request_cols != g_cols) {
-      write_enlarge_request(g_shown, kCols, rows, g_cols, g_rows, g_setup.caps, g_out);
-      put(g_out);
-      g_request_shown = true;
-      g_request_rows = g_rows;
-      g_request_cols = g_cols;
+  tty.out.clear();
+  tty.need_rows = rows;
+  if (tty.cols < kCols || tty.rows < rows) {
+    if (!tty.request_shown || tty.request_rows != tty.rows || tty.request_cols != tty.cols) {
+      write_enlarge_request(tty.shown, kCols, rows, tty.cols, tty.rows, tty.setup.caps, tty.out);
+      put(tty.out);
+      tty.request_shown = true;
+      tty.request_rows = tty.rows;
+      tty.request_cols = tty.cols;
     }
     return;
   }
-  g_request_shown = false;
-  g_frame_rows = rows;
+  tty.request_shown = false;
+  tty.frame_rows = rows;
   Frame f;
   f.cells = cells;
   f.rows = rows;
@@ -422,13 +429,13 @@ void present(const uint8_t* cells, int rows, int cursor_row, int cursor_col, int
   f.cursor_end = cursor_end;
   f.mono = mono;
   f.normal = normal;
-  f.screen_rows = g_rows;
-  f.screen_cols = g_cols;
-  write_frame(g_shown, f, g_setup.caps, g_out);
-  put(g_out);
+  f.screen_rows = tty.rows;
+  f.screen_cols = tty.cols;
+  write_frame(tty.shown, f, tty.setup.caps, tty.out);
+  put(tty.out);
 }
 
-void invalidate() { g_shown.valid = false; }
+void invalidate() { tty.shown.valid = false; }
 
 int read_key(int timeout_ms) {
   if (!g_open) return -1;
@@ -437,65 +444,65 @@ int read_key(int timeout_ms) {
     if (take_word(word)) return key_or_stop(word);
     // A new mouse report ends the wait, so a click or a movement acts when
     // it happens rather than with the next key.
-    if (g_in_length > 0) {
-      bool mouse = decode_buffer(g_in_length == sizeof g_in);
+    if (tty.in_length > 0) {
+      bool mouse = decode_buffer(tty.in_length == sizeof tty.in);
       if (take_word(word)) return key_or_stop(word);
       if (mouse) return -1;
     }
     // An unfinished sequence waits only the escape delay for the rest.
-    bool partial = g_in_length > 0;
+    bool partial = tty.in_length > 0;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r = ::poll(&p, 1, partial ? g_escdelay_ms : timeout_ms);
+    int r = ::poll(&p, 1, partial ? tty.escdelay_ms : timeout_ms);
     if (r < 0) {
       if (errno == EINTR && partial) continue;
       return -1;  // a signal: the caller looks at breaks and resizes
     }
     if (r == 0) {
       if (!partial) return -1;
-      if (decode_buffer(true) && g_next_word >= g_words.size()) return -1;
+      if (decode_buffer(true) && tty.next_word >= tty.words.size()) return -1;
       continue;
     }
     if ((p.revents & POLLIN) == 0) hang_up();
-    ssize_t n = ::read(STDIN_FILENO, g_in + g_in_length, sizeof g_in - g_in_length);
+    ssize_t n = ::read(STDIN_FILENO, tty.in + tty.in_length, sizeof tty.in - tty.in_length);
     if (n > 0) {
-      g_in_length += static_cast<size_t>(n);
+      tty.in_length += static_cast<size_t>(n);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       hang_up();
     }
   }
 }
 
-bool input_held() { return g_open && (g_next_word < g_words.size() || g_in_length > 0); }
+bool input_held() { return g_open && (tty.next_word < tty.words.size() || tty.in_length > 0); }
 
 void bell() {
   if (!g_open) return;
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  long gap = (now.tv_sec - g_last_bell.tv_sec) * 1000000000L + (now.tv_nsec - g_last_bell.tv_nsec);
-  if (g_rang && gap < kBellGapNs) return;
-  g_rang = true;
-  g_last_bell = now;
+  long gap = (now.tv_sec - tty.last_bell.tv_sec) * 1000000000L + (now.tv_nsec - tty.last_bell.tv_nsec);
+  if (tty.rang && gap < kBellGapNs) return;
+  tty.rang = true;
+  tty.last_bell = now;
   put_raw("\a", 1);
 }
 
-bool mouse_capable() { return g_open && g_setup.mouse; }
+bool mouse_capable() { return g_open && tty.setup.mouse; }
 
 void mouse_enable(bool on) {
-  g_mouse_wanted = on;
-  if (g_open && g_setup.mouse) set_mouse_reporting(on);
+  tty.mouse_wanted = on;
+  if (g_open && tty.setup.mouse) set_mouse_reporting(on);
 }
 
 bool mouse_pending() {
   if (g_open) take_ready_input();
-  return g_next_report < g_pending_reports.size();
+  return tty.next_report < tty.pending_reports.size();
 }
 
 void mouse_state(int& buttons, int& x, int& y) {
   if (g_open) take_ready_input();
   apply_pending_reports();
-  buttons = g_mouse.buttons;
-  x = g_mouse.x;
-  y = g_mouse.y;
+  buttons = tty.mouse.buttons;
+  x = tty.mouse.x;
+  y = tty.mouse.y;
 }
 
 }  // namespace plat::term
