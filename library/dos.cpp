@@ -17,13 +17,6 @@ char unit_name_table[kUnits + 1][40];
 
 namespace {
 
-// Every handle starts closed.
-struct closed_units {
-  closed_units() {
-    for (int16_t& h : unit_table.handle) h = -1;
-  }
-} g_closed_units;
-
 // Stores a DOS error code the way every DOS call does: only on failure.
 void note(int error) {
   if (error) last_dos_error = static_cast<int16_t>(error);
@@ -321,14 +314,14 @@ void delete_scratch_files() {
 }
 
 void reset_dos_layer() {
+  // Beyond the defaults: the files the units hold open are closed.
   for (int u = 1; u <= kUnits; ++u) {
     if (unit_table.handle[u] > 0) {
       int error = 0;
       plat::file_close(unit_table.handle[u], error);
     }
   }
-  std::memset(&unit_table, 0, sizeof unit_table);
-  for (int u = 0; u <= kUnits; ++u) unit_table.handle[u] = -1;
+  unit_table = {};
   std::memset(unit_name_table, 0, sizeof unit_name_table);
   std::memset(far_block_table, 0, sizeof far_block_table);
   last_dos_error = 0;

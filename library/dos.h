@@ -86,12 +86,13 @@ constexpr int kConfUnit = 8;          // "conf_qor" while it is read or written
 constexpr int kHelpUnit = 8;          // a help file while the viewer reads it
 constexpr int kMacroUnit = 9;         // the keyboard-macro file
 struct unit_table_record {
-  int32_t transfer_position;
-  int32_t transfer_count;
-  int16_t handle[kUnits + 1];            // 1..9; -1 closed
-  int32_t position[kUnits + 1];          // 1..9
-  int32_t first_case_offset[kUnits + 1];  // module side: case 1 of a data file
+  int32_t transfer_position = 0;
+  int32_t transfer_count = 0;
+  int16_t handle[kUnits + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // 1..9; -1 closed, as every unit starts
+  int32_t position[kUnits + 1] = {};           // 1..9
+  int32_t first_case_offset[kUnits + 1] = {};  // module side: case 1 of a data file
 };
+static_assert(kUnits == 9, "a handle of -1 for each unit");
 extern unit_table_record unit_table;
 // The file names of the scratch units, for their deletion at shutdown.
 extern char unit_name_table[kUnits + 1][40];

@@ -19,11 +19,10 @@
 
 namespace qor {
 
-bool field_insert_mode = true;
+field_editors_record field_editors;
 value_label_source_record value_label_source;
 review_values_fn review_all_values_hook = nullptr;
 field_chooser_fn field_file_chooser = nullptr;
-char number_field_text[82];
 
 namespace {
 int cancel_prompt(const char*, char*, const char*, int&, const char*) { return 1; }
@@ -88,14 +87,12 @@ uint8_t read_byte() {
 }  // namespace
 
 void reset_field_editors() {
-  field_insert_mode = true;
-  value_label_source = value_label_source_record{};
+  field_editors = {};
+  value_label_source = {};
   review_all_values_hook = nullptr;
   field_file_chooser = nullptr;
   output_file_prompt_hook = cancel_prompt;
   check_file_name = refuse_name;
-  std::memset(number_field_text, ' ', sizeof number_field_text);
-  number_field_text[0] = '*';
 }
 
 void draw_field_text(const char* text, int max_length, int shown, int from, int end, int col, int row) {
@@ -141,7 +138,7 @@ class text_field {
  public:
   text_field(int row, int col, char* text, int max_length, int shown, int limit, int& end, int mode)
       : row_(row), col_(col), text_(text), max_length_(max_length), shown_(shown), limit_(limit), end_(end),
-        mode_(mode), line_(text, limit, end, field_insert_mode) {
+        mode_(mode), line_(text, limit, end, field_editors.insert_mode) {
     hot_key_context.field_text = text;
     line_.measure();
     std::memcpy(saved_, text, static_cast<size_t>(limit));
@@ -174,7 +171,7 @@ class text_field {
         return char_enter;
       case scan_ins:  // the mode changes and the caller hears of it
         line_.edit(line_key::insert_mode);
-        cursor_by_insert_flag(field_insert_mode);
+        cursor_by_insert_flag(field_editors.insert_mode);
         return bios_word(scan);
       case scan_up:
       case scan_down: return char_enter;
@@ -249,7 +246,7 @@ void edit_field(int& mode, int& key, int row, int col, char* text, int max_lengt
   int limit = max_length - 1;
   if (limit > kFieldSaveLength) limit = kFieldSaveLength;
 
-  cursor_by_insert_flag(field_insert_mode);
+  cursor_by_insert_flag(field_editors.insert_mode);
   bool replace = mode < 0 && cursor == 1;
   if (mode < 0) mode = 0;
   text_field field(row, col, text, max_length, shown, limit, end, mode);
@@ -261,7 +258,7 @@ void edit_field(int& mode, int& key, int row, int col, char* text, int max_lengt
     field.show_cursor();
     uint8_t b = read_byte();
     if (first) {
-      cursor_by_insert_flag(field_insert_mode);
+      cursor_by_insert_flag(field_editors.insert_mode);
       first = false;
     }
     if (b == kConsumedKey) continue;
@@ -440,22 +437,23 @@ constexpr int kReviewReserveBytes = 2840;
 // The value in the field's text: 0 parsed, else the column where the parse
 // stopped (1-based); too_large when an integer does not fit.
 int parse_field(bool real, int variable, int width, float& value, int32_t& number, bool& too_large, bool& read_error) {
+  char* text = field_editors.number_text.data();
   too_large = false;
   read_error = false;
   int16_t position = 1;
   bool ok = false, range = false;
   if (!real) {
     int32_t n = number;
-    read_int4_at(number_field_text, width, position, width - 1, n, ok, range);
+    read_int4_at(text, width, position, width - 1, n, ok, range);
     if (ok) number = n;
     too_large = range;
     return ok ? 0 : position;
   }
   int first = 0;
-  while (first < width - 1 && number_field_text[first] == ' ') ++first;
-  if (variable == 0 || number_field_text[first] != '\'') {
+  while (first < width - 1 && text[first] == ' ') ++first;
+  if (variable == 0 || text[first] != '\'') {
     float v = value;
-    read_real_at(number_field_text, width, position, width - 1, &v, false, ok, range);
+    read_real_at(text, width, position, width - 1, &v, false, ok, range);
     if (ok) value = v;
     return ok ? 0 : position;
   }
@@ -463,12 +461,12 @@ int parse_field(bool real, int variable, int width, float& value, int32_t& numbe
   char label[8];
   std::memset(label, ' ', sizeof label);
   int p = first + 1, n = 0;
-  while (p < width - 1 && number_field_text[p] != '\'') {
-    char c = number_field_text[p];
+  while (p < width - 1 && text[p] != '\'') {
+    char c = text[p];
     if (n < 8) {
       label[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     } else {
-      number_field_text[p] = ' ';
+      text[p] = ' ';
     }
     ++p;
   }
@@ -535,7 +533,7 @@ class number_field {
     number_format.width = static_cast<int16_t>(at_.width - 1);
     number_format.decimals = static_cast<int16_t>(at_.decimals);
     if (end == at_.width) refill();
-    number_field_text[at_.width - 1] = kFieldMarker;
+    field_editors.number_text[at_.width - 1] = kFieldMarker;
   }
 
   // Whether F1 reviews the values of a variable.
@@ -590,8 +588,7 @@ class number_field {
     if (at_.legend == 1) blank_at(at_.legend_row, at_.legend_col, 40);
     blank_at(at_.message_row, at_.message_col, 12);
     number_format = saved_format_;
-    std::memset(number_field_text, ' ', sizeof number_field_text);
-    number_field_text[0] = '*';
+    field_editors.number_text = number_text_at_rest();
     if (help_shown_) clear_prompt_line();
     hot_key_context.variable_field_end = nullptr;
     hot_key_context.fkey_table[8] = kKeyAvailable;
@@ -604,15 +601,15 @@ class number_field {
   // covers whatever the field showed before (an accepted value shown one
   // column further right, a longer text).
   void refill() {
-    if (real_ && variable_ && number_field_text[0] == '\'') return;
-    std::memset(number_field_text, ' ', static_cast<size_t>(at_.width));
+    if (real_ && variable_ && field_editors.number_text[0] == '\'') return;
+    std::memset(field_editors.number_text.data(), ' ', static_cast<size_t>(at_.width));
     int16_t start = 0, column = 1;
     if (real_)
       put_real8_with(static_cast<double>(value_), at_.width - 1, at_.decimals, start, column, 0);
     else
       format_int(number_, at_.width - 1, start, column, 0);
     int n = start < at_.width - 1 ? start : at_.width - 1;
-    std::memcpy(number_field_text, number_scratch, static_cast<size_t>(n));
+    std::memcpy(field_editors.number_text.data(), number_scratch(), static_cast<size_t>(n));
   }
 
   void show() { show_value(at_.row, at_.col, at_.width, at_.decimals, real_, value_, number_); }
@@ -639,7 +636,7 @@ int edit_number_field(int row, int col, int width, int& cursor, int& end, bool r
   int result = 1;
   int mode = -1, key = 0;
   for (;;) {
-    edit_field(mode, key, row, col, number_field_text, width, width, cursor, end);
+    edit_field(mode, key, row, col, field_editors.number_text.data(), width, width, cursor, end);
     if (key == char_esc) break;
     if (key == bios_word(scan_f1) && field.reviews()) {
       if (field.review()) {

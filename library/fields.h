@@ -3,12 +3,25 @@
 // number fields with bounds and value labels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace qor {
 
-// The insert mode, one flag for every field of the program run.
-extern bool field_insert_mode;
+// The number field's work text at rest: "*", then blanks.
+constexpr std::array<char, 82> number_text_at_rest() {
+  std::array<char, 82> text{};
+  text.fill(' ');
+  text[0] = '*';
+  return text;
+}
+
+// What the field editors keep from one call to the next.
+struct field_editors_record {
+  bool insert_mode = true;  // one flag for every field of the program run
+  std::array<char, 82> number_text = number_text_at_rest();  // the number field's work text
+};
+extern field_editors_record field_editors;
 
 // The marker at a field's last position (a left-pointing triangle).
 constexpr char kFieldMarker = 0x11;
@@ -93,8 +106,6 @@ extern output_file_prompt_fn output_file_prompt_hook;
 using check_file_name_fn = int (*)(char* name);
 extern check_file_name_fn check_file_name;
 
-// The number field's work text (kept between calls).
-extern char number_field_text[82];
 
 void reset_field_editors();
 

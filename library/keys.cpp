@@ -564,13 +564,9 @@ void report_macro_list_not_available() {
 }
 
 void reset_key_reader() {
-  macro_state = macro_state_record{};
-  macro_state.ready = 1;
-  macro_state.macro_number[0] = macro_state.macro_number[1] = ' ';
-  std::memset(macro_state.file_name, ' ', sizeof macro_state.file_name);
-  hot_key_context = hot_key_context_record{};
-  for (int i = 0; i < 9; ++i) hot_key_context.fkey_table[i] = kKeyAvailable;
-  pointer_reference = pointer_reference_record{};
+  macro_state = {};
+  hot_key_context = {};
+  pointer_reference = {};
   last_key_code = 0;
   interrupt_mode = 1;
   file_list_hook = kFileList;

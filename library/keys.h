@@ -42,35 +42,42 @@ extern int16_t last_key_code;
 
 // The key reader's record of keyboard macros.
 struct macro_state_record {
-  uint8_t ready;           // 1: the next call reads a new key; 0: raw_scan waits
-  uint8_t status_shown;
-  uint8_t recording;
-  uint8_t recording_finished;
-  uint8_t playing;
-  uint8_t in_comment;
-  uint8_t previous_was_zero;  // the next played byte is a scan code
-  uint8_t raw_char, raw_scan;
-  char macro_number[2];    // "01".."10"
-  int16_t result, rows, top_row;
-  int16_t comment_length;
-  char file_name[41];      // the macro file on unit 9, blank-padded
+  uint8_t ready = 1;  // 1: the next call reads a new key; 0: raw_scan waits
+  uint8_t status_shown = 0;
+  uint8_t recording = 0;
+  uint8_t recording_finished = 0;
+  uint8_t playing = 0;
+  uint8_t in_comment = 0;
+  uint8_t previous_was_zero = 0;  // the next played byte is a scan code
+  uint8_t raw_char = 0, raw_scan = 0;
+  char macro_number[2] = {' ', ' '};  // "01".."10"; blank before the first
+  int16_t result = 0, rows = 0, top_row = 0;
+  int16_t comment_length = 0;
+  // The macro file on unit 9, blank-padded: 41 blanks before the first.
+  char file_name[41] = {
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
+static_assert(macro_state_record{}.file_name[40] == ' ');
 extern macro_state_record macro_state;
+
+constexpr uint8_t kKeyAvailable = 129;
 
 // What the dialogs tell the key reader about the field being edited.
 struct hot_key_context_record {
-  uint8_t fkey_table[10];  // F1..F10: 129 the key's item works, 0 it does not
-  char* field_text;        // the active field's text
-  const char* variable_names;
-  int* file_field_end;      // non-null while a file-name field is edited: its end position
-  int* variable_field_end;  // non-null while a variable field is edited: its end position
+  // F1..F10: 129 the key's item works, 0 it does not; at first F1..F9 work.
+  uint8_t fkey_table[10] = {kKeyAvailable, kKeyAvailable, kKeyAvailable, kKeyAvailable, kKeyAvailable,
+                            kKeyAvailable, kKeyAvailable, kKeyAvailable, kKeyAvailable, 0};
+  char* field_text = nullptr;  // the active field's text
+  const char* variable_names = nullptr;
+  int* file_field_end = nullptr;      // non-null while a file-name field is edited: its end position
+  int* variable_field_end = nullptr;  // non-null while a variable field is edited: its end position
 };
 extern hot_key_context_record hot_key_context;
-constexpr uint8_t kKeyAvailable = 129;
 
 // The place against which mouse movement is measured (driver units).
 struct pointer_reference_record {
-  int16_t x, y;
+  int16_t x = 0, y = 0;
 };
 extern pointer_reference_record pointer_reference;
 

@@ -12,8 +12,6 @@
 namespace qor {
 
 number_format_record number_format;
-char number_scratch[kNumberScratchLength];
-char number_fill_line_char;
 
 namespace {
 
@@ -24,30 +22,42 @@ constexpr int kMaxRealDigits = 20;
 constexpr int kMaxIntDigits = 12;
 constexpr int kMaxSignificantExamined = 18;
 
+// The formatter's set-up for the call under way.
 struct formatter_state {
-  uint8_t flags;
-  int width;
-  int decimals;
-  char* target;
-  int target_length;
-  int16_t* position;
-  int max_digits;
-  char fill4;
+  uint8_t flags = 0;
+  int width = 0;
+  int decimals = 0;
+  char* target = nullptr;
+  int target_length = 0;
+  int16_t* position = nullptr;
+  int max_digits = 0;
+  char fill4 = 0;
 };
 
-int16_t spare_position;
-formatter_state fmt;
-
+// The reader's source for the call under way.
 struct parser_state {
-  uint8_t flags;
-  int end_or_length;
-  int end;
-  const char* text;
-  int text_length;
-  int16_t* position;
+  uint8_t flags = 0;
+  int end_or_length = 0;
+  int end = 0;
+  const char* text = nullptr;
+  int text_length = 0;
+  int16_t* position = nullptr;
 };
 
-parser_state src;
+// What the number routines keep.  Each set-up fills fmt or src whole, the
+// position included (spare_position when the caller gives none), so neither
+// carries anything from one call to the next.
+struct numbers_state {
+  char scratch[kNumberScratchLength] = {};  // the wrappers' target without flag 20h
+  char fill_line_char = 0;                  // special code 4's; zero until a line set is chosen
+  int16_t spare_position = 0;               // the position of a call that gives none
+  formatter_state fmt;
+  parser_state src;
+};
+numbers_state numbers;
+// The routines below work on the set-ups by these names.
+formatter_state& fmt = numbers.fmt;
+parser_state& src = numbers.src;
 
 // ---------------------------------------------------------------- bit patterns
 
@@ -374,9 +384,9 @@ void set_number_format(uint8_t flags, int width, int decimals, char* target, int
   fmt.decimals = decimals;
   fmt.target = target;
   fmt.target_length = target ? (target_length > 0 ? target_length : 0) : 0;
-  fmt.position = position ? position : &spare_position;
+  fmt.position = position ? position : &numbers.spare_position;
   fmt.max_digits = max_digits;
-  fmt.fill4 = number_fill_line_char;
+  fmt.fill4 = numbers.fill_line_char;
 }
 
 int copy_digits(const char* digits, int available, int column, bool negative, int count) {
@@ -474,7 +484,9 @@ int int_to_text(int32_t value) {
 
 // ---------------------------------------------------------------- wrappers
 
-void set_number_fill_char(char c) { number_fill_line_char = c; }
+void set_number_fill_char(char c) { numbers.fill_line_char = c; }
+
+const char* number_scratch() { return numbers.scratch; }
 
 namespace {
 
@@ -488,7 +500,7 @@ int run_wrapper(number_kind kind, double real_value, int32_t int_value, int widt
   const bool blank_after = flags & nf_blank_after;
   const bool into_line = flags & nf_line;
   int16_t position = into_line ? column : 1;
-  char* target = into_line ? output_line : number_scratch;
+  char* target = into_line ? output_line : numbers.scratch;
   const int target_length = into_line ? kOutputLineLength : kNumberScratchLength;
 
   set_number_format(core_flags, width, decimals, target, target_length, &position, max_digits);
@@ -512,7 +524,7 @@ int run_wrapper(number_kind kind, double real_value, int32_t int_value, int widt
     int length = position - 1;
     if (blank_after) put(1 + length++, ' ');
     new_column = old_column + length;
-    shown = number_scratch;
+    shown = numbers.scratch;
     shown_length = length < kNumberScratchLength ? length : kNumberScratchLength;
   }
   column = to16(new_column);
@@ -582,7 +594,7 @@ void set_parse_source(uint8_t flags, int end_or_length, const char* text, int te
   src.end_or_length = end_or_length;
   src.text = text;
   src.text_length = text ? (text_length > 0 ? text_length : 0) : 0;
-  src.position = position ? position : &spare_position;
+  src.position = position ? position : &numbers.spare_position;
   src.end = (flags & np_absolute_end) ? end_or_length : *src.position + end_or_length - 1;
 }
 
@@ -837,13 +849,7 @@ int read_real_at(const char* text, int text_length, int16_t& position, int end_c
 
 void reset_number_state() {
   number_format = number_format_record{};
-  std::memset(number_scratch, 0, sizeof number_scratch);
-  number_fill_line_char = 0;
-  fmt = formatter_state{};
-  fmt.position = &spare_position;
-  src = parser_state{};
-  src.position = &spare_position;
-  spare_position = 0;
+  numbers = {};
 }
 
 }  // namespace qor

@@ -54,12 +54,11 @@ extern number_format_record number_format;
 // Target of the wrappers without flag 20h; the text is at its columns 1..n,
 // n being the columns used by the call.
 constexpr int kNumberScratchLength = 24;
-extern char number_scratch[kNumberScratchLength];
+const char* number_scratch();
 
 // Fill character of special code 4: the horizontal line of the output's
 // line-character set ("-" ASCII, C4h IBM), a zero byte until a set is chosen.
 // The output layer calls set_number_fill_char when it selects its set.
-extern char number_fill_line_char;
 void set_number_fill_char(char c);
 
 

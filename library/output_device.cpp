@@ -28,10 +28,6 @@ const char kPrinterName[] = "prn";
 const char kOutputTitle[] = " Output file name ";
 const char kOutputExtension[] = "LST";
 
-// The job header as it stood when the disk-file dialogue began; a cancelled
-// dialogue puts it back.
-char g_job_header_copy[80];
-
 bool ask_printer_ok() {
   static const char kText[] = " PRINTER is OK?";
   if (module_side()) return ask_on_line(static_cast<int>(sizeof kText - 1), kText, true) == 1;
@@ -80,6 +76,9 @@ void open_output_device() {
   shared_state_record& s = shared_state;
   select_line_chars();
   bool dialogue_cancelled = false;
+  // The job header as it stood when the disk-file dialogue began; a
+  // cancelled dialogue puts it back.
+  char job_header_copy[sizeof s.job_header];
   if (s.output_destination == 3) {
     output_settings.output_unit = kPrinterUnit;
     if (unit_table.handle[kPrinterUnit] > 0) return;
@@ -101,7 +100,7 @@ void open_output_device() {
     if (unit_table.handle[kDiskOutputUnit] > 0) return;
     unit_close(kPrinterUnit);
     if (field_is_blank(s.job_header, 79)) std::memcpy(s.job_header, s.header_text, 79);
-    std::memcpy(g_job_header_copy, s.job_header, sizeof g_job_header_copy);
+    std::memcpy(job_header_copy, s.job_header, sizeof job_header_copy);
     for (;;) {
       if (ask_output_name_and_header(output_file_name, s.job_header, kOutputTitle, kOutputExtension)) {
         dialogue_cancelled = true;
@@ -118,7 +117,7 @@ void open_output_device() {
     return;
   }
   s.output_destination = 1;
-  if (dialogue_cancelled) std::memcpy(s.job_header, g_job_header_copy, sizeof g_job_header_copy);
+  if (dialogue_cancelled) std::memcpy(s.job_header, job_header_copy, sizeof job_header_copy);
 }
 
 int ask_output_name_and_header(char* name, char* job_header, const char* title, const char* extension) {

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "library/dos.h"
-
 namespace qor {
 
 library_variant variant;
@@ -37,24 +35,20 @@ bool field_is_blank(const char* field, int width) {
 bool module_code_is_vfq() { return std::memcmp(module_code(), "VFQ     ", 8) == 0; }
 
 void reset_shared_state() {
-  variant = library_variant{};
-  std::memset(&shared_state, 0, sizeof shared_state);
-  // A text as the job header is: blank-padded, so that a header typed into
-  // it (a matrix file's) is saved and printed with blanks after it.
-  std::memset(shared_state.header_text, ' ', 79);
-  std::memset(&output_settings, 0, sizeof output_settings);
+  variant = {};
+  shared_state = {};
+  output_settings = {};
   std::memset(colour_table, 0, sizeof colour_table);
-  std::memset(&launch_settings, 0, sizeof launch_settings);
-  std::memset(&path_settings, 0, sizeof path_settings);
-  std::memset(&pointer_settings, 0, sizeof pointer_settings);
+  launch_settings = {};
+  path_settings = {};
+  pointer_settings = {};
   tone_factor = 0.0f;
   monochrome_display = false;
-  std::memset(&weight_setting, 0, sizeof weight_setting);
+  weight_setting = {};
   std::memset(output_file_name, 0, sizeof output_file_name);
   std::memset(output_line, ' ', sizeof output_line);
   program_code = 0;
   help_start = 0;
-  shared_state.data_unit = kDataUnit;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/dos.h"
+
 namespace qor {
 
 // Which side of the library a program carries; chosen by each program's
@@ -27,6 +29,7 @@ extern library_variant variant;
 
 inline bool module_side() { return variant.build == side::module; }
 
+// Every field not given a value here starts at zero.
 struct shared_state_record {
   char scratch_path[10];
   int16_t scratch_mode;
@@ -43,7 +46,7 @@ struct shared_state_record {
   uint8_t screen_lines[2];  // read and written as one word
   int16_t last_exit_value;
   int16_t macro_mode;  // 0 none, 1 playing, 2 recording
-  int16_t data_unit;
+  int16_t data_unit = kDataUnit;
   int16_t variable_count;
   int32_t case_count;
   int16_t progress_row;
@@ -56,12 +59,16 @@ struct shared_state_record {
   char data_file_name[41];
   char work_file_name[41];
   char selection_file_name[41];
-  char header_text[80];
+  // A text as the job header is: blank-padded, so that a header typed into
+  // it (a matrix file's) is saved and printed with blanks after it.
+  char header_text[80] = "                                        "  // 79 blanks
+                         "                                       ";
   char job_header_saved[80];
   char job_header[80];
   char module_title_lower[24];  // three words of 8; the second is module_name
   char module_title_upper[24];  // three words of 8; the second is module_code
 };
+static_assert(shared_state_record{}.header_text[78] == ' ' && shared_state_record{}.header_text[79] == 0);
 extern shared_state_record shared_state;
 
 // The second word of the lower-case module title.

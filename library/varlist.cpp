@@ -31,11 +31,15 @@ constexpr int kZoomColumn = 55;
 constexpr char kPickerTitle[] = "  V A R I A B L E S  ";
 static_assert(sizeof kPickerTitle - 1 == 21);
 
-// The scan's read buffer, a fixed part of the library.
-uint8_t g_label_buffer[kLongLabelReadBytes];
-// The case buffer handed to the review; it is filled only while a selection
-// is active, which the matrix editor never has.
-uint8_t g_case_buffer[4096];
+// The list's buffers, fixed parts of the library; neither carries anything
+// from one call to the next, so no reset touches them.
+struct variable_list_buffers {
+  uint8_t label[kLongLabelReadBytes];  // the long-label scan's read
+  // The case buffer handed to the review; it is filled only while a
+  // selection is active, which the matrix editor never has.
+  uint8_t cases[4096];
+};
+variable_list_buffers buffers;
 
 // The variable-name list of the key reader's context, wherever it is kept.
 
@@ -179,7 +183,7 @@ struct browser {
       return;
     }
     uint8_t result = 0;
-    variable_list_hook(0, 0, k, name_of(k), g_case_buffer, block, kZoomAreaBytes, top + 1, kZoomColumn, 23 - top,
+    variable_list_hook(0, 0, k, name_of(k), buffers.cases, block, kZoomAreaBytes, top + 1, kZoomColumn, 23 - top,
                        result);
     free_blocks(true);
     draw_long_list();
@@ -195,14 +199,14 @@ int read_long_label(int16_t handle, int variable, int& length, char* text40) {
     const int32_t left = area - offset;
     if (left < 3) break;
     const int count = static_cast<int>(std::min<int32_t>(kLongLabelReadBytes, left));
-    if (read_block_checked(handle, long_label_source.start + offset, g_label_buffer, count) != 0) break;
-    const int16_t number = static_cast<int16_t>(g_label_buffer[0] | (g_label_buffer[1] << 8));
-    const int label_length = g_label_buffer[2];
+    if (read_block_checked(handle, long_label_source.start + offset, buffers.label, count) != 0) break;
+    const int16_t number = static_cast<int16_t>(buffers.label[0] | (buffers.label[1] << 8));
+    const int label_length = buffers.label[2];
     if (3 + label_length > left) break;  // an entry must lie inside the area
     if (number == variable) {
       const int shown = std::min(label_length, kLongLabelChars);
       std::memset(text40, ' ', kLongLabelChars);
-      std::memcpy(text40, g_label_buffer + 3, static_cast<size_t>(shown));
+      std::memcpy(text40, buffers.label + 3, static_cast<size_t>(shown));
       length = shown;
       return 0;
     }
@@ -326,7 +330,7 @@ int variable_picker() {
     if (hot_key_context.field_text != nullptr) {
       int16_t start = 0, column = 1;
       format_int(index, 3, start, column, 0);
-      std::memcpy(hot_key_context.field_text, number_scratch, 3);
+      std::memcpy(hot_key_context.field_text, number_scratch(), 3);
     }
   }
   return index > 0 ? index : 0;

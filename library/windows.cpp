@@ -54,23 +54,27 @@ const uint8_t* frame_chars(int style) {
 
 uint8_t window_save_area[kWindowSaveAreaBytes];
 window_stack_record window_stack;
-int window_failure_count = 0;
 
 namespace {
 
-uint8_t g_message_line[kScreenRowBytes];
-bool g_message_line_saved = false;
-// Set while a failure is being reported: the report itself may open a
-// window, and a second failure inside it must not report again.
-bool g_reporting = false;
+// What the window layer keeps besides the stack and its save area.
+struct window_layer_state {
+  int failure_count = 0;  // window-stack failures reported since the last reset
+  // Set while a failure is being reported: the report itself may open a
+  // window, and a second failure inside it must not report again.
+  bool reporting = false;
+  uint8_t message_line[kScreenRowBytes] = {};  // the bottom line a message covers
+  bool message_line_saved = false;
+};
+window_layer_state layer;
 
 enum class stack_failure { open, close };
 
 void report_window_failure(stack_failure what) {
   if (module_side() && what == stack_failure::close) return;
-  ++window_failure_count;
-  if (g_reporting) return;
-  g_reporting = true;
+  ++layer.failure_count;
+  if (layer.reporting) return;
+  layer.reporting = true;
   if (module_side()) {
     beep_times(1);
     show_numbered_message(19);
@@ -79,10 +83,12 @@ void report_window_failure(stack_failure what) {
   } else {
     post_library_event(event_internal_error);
   }
-  g_reporting = false;
+  layer.reporting = false;
 }
 
 }  // namespace
+
+int window_failure_count() { return layer.failure_count; }
 
 void record_window_save_area(uint8_t* start, int32_t size, uint32_t linear) {
   if (size < 0 || start == nullptr) size = 0;
@@ -100,11 +106,8 @@ uint8_t* window_free_space(int32_t& bytes) {
 }
 
 void reset_window_stack() {
-  window_stack = window_stack_record{};
-  window_failure_count = 0;
-  g_reporting = false;
-  std::memset(g_message_line, 0, sizeof g_message_line);
-  g_message_line_saved = false;
+  window_stack = {};
+  layer = {};
 }
 
 int open_window(int row, int column, int width, int height) {
@@ -272,14 +275,14 @@ void clear_to_bottom(int row) { clear_lines(row, shared_state.screen_lines[0] - 
 
 void save_message_line() {
   int row = row_from_bottom(0);
-  save_rect(g_message_line, 1, row, kScreenColumns, 1);
-  g_message_line_saved = true;
+  save_rect(layer.message_line, 1, row, kScreenColumns, 1);
+  layer.message_line_saved = true;
   set_write_pos(row, 1);
   write_repeat_attr(kScreenColumns, ' ', inverse_attr(colour_table[slot_active_keys]));
 }
 
 void restore_message_line() {
-  if (g_message_line_saved) restore_rect(g_message_line, 1, row_from_bottom(0), kScreenColumns, 1);
+  if (layer.message_line_saved) restore_rect(layer.message_line, 1, row_from_bottom(0), kScreenColumns, 1);
 }
 
 void clear_prompt_line() { clear_to_bottom(row_from_bottom(0)); }

@@ -91,7 +91,7 @@ void record_window_save_area(uint8_t* start, int32_t size, uint32_t linear = 0);
 // number of bytes that a new window may use.
 uint8_t* window_free_space(int32_t& bytes);
 // Window-stack failures reported since the last reset.
-extern int window_failure_count;
+int window_failure_count();
 // Forgets the save area, every window, the failure count and the saved
 // bottom line (tests).
 void reset_window_stack();

@@ -64,7 +64,7 @@ void message_at(int row, int col, const char* text) {
 int edit_integer(int row, int col, int width, int32_t& number, bool empty, int message_row, int message_col) {
   int cursor = 1, end = width;
   if (empty) {
-    std::memset(number_field_text, ' ', static_cast<size_t>(width));
+    std::memset(field_editors.number_text.data(), ' ', static_cast<size_t>(width));
     end = 1;
   }
   float value = 0.0f;

@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cctype>
 #include <climits>
@@ -39,26 +40,28 @@ constexpr int kReadFault = 0x0B;
 
 // A slot's descriptor; -1 free, kPrinterSlot a handle onto the printer sink.
 constexpr int kPrinterSlot = -2;
-int g_fds[kMaxHandles] = {};
-bool g_fds_ready = false;
-// The save under way on a slot's handle, if any: its new file is deleted
-// when the handle is closed without the save being finished.
-Replacement g_replacements[kMaxHandles];
-CriticalHandler g_critical = nullptr;
-int g_injected_io_errors = 0;
-int g_write_delay_us = 0;
 
-void fds_ready() {
-  if (g_fds_ready) return;
-  for (int& fd : g_fds) fd = -1;
-  g_fds_ready = true;
+constexpr std::array<int, kMaxHandles> all_free() {
+  std::array<int, kMaxHandles> fds{};
+  for (int& fd : fds) fd = -1;
+  return fds;
 }
 
+struct file_table {
+  std::array<int, kMaxHandles> fds = all_free();  // by slot
+  // The save under way on a slot's handle, if any: its new file is deleted
+  // when the handle is closed without the save being finished.
+  Replacement replacements[kMaxHandles];
+  CriticalHandler critical = nullptr;  // asked what to do about a device error
+  int injected_io_errors = 0;          // tests: reads and writes still to fail
+  int write_delay_us = 0;              // tests: the pause before each write
+};
+file_table files;
+
 int slot_of(int16_t handle) {
-  fds_ready();
   int i = handle - kFirstHandle;
   if (i < 0 || i >= kMaxHandles) return -1;
-  return g_fds[i];
+  return files.fds[i];
 }
 
 // The descriptor of a file handle; -1 for a bad handle and for the printer.
@@ -105,10 +108,9 @@ int map_errno(int e, const std::string& path) {
 }
 
 int take_handle(int fd, int& error) {
-  fds_ready();
   for (int i = 0; i < kMaxHandles; ++i) {
-    if (g_fds[i] != -1) continue;
-    g_fds[i] = fd;
+    if (files.fds[i] != -1) continue;
+    files.fds[i] = fd;
     return kFirstHandle + i;
   }
   if (fd >= 0) ::close(fd);
@@ -145,19 +147,19 @@ int16_t open_printer(int& error) {
 // A printer that is not ready: the critical-error handler may retry.
 bool retry_printer() {
   constexpr int kNotReady = 0x02;
-  if (!g_critical) return false;
-  return g_critical(false, 0, "PRN     ", kNotReady) == 1;
+  if (!files.critical) return false;
+  return files.critical(false, 0, "PRN     ", kNotReady) == 1;
 }
 
 // Asks the user about a device error; true to try again.
 bool retry_after_device_error(int code) {
-  if (!g_critical) return false;
-  return g_critical(true, 2, "", code) == 1;
+  if (!files.critical) return false;
+  return files.critical(true, 2, "", code) == 1;
 }
 
 bool device_error_now(int e) {
-  if (g_injected_io_errors > 0) {
-    --g_injected_io_errors;
+  if (files.injected_io_errors > 0) {
+    --files.injected_io_errors;
     return true;
   }
   return e == EIO;
@@ -338,7 +340,7 @@ void note_file_change() { ++detail::g_file_changes; }
 void file_close(int16_t handle, int& error) {
   note_file_change();
   if (is_printer_handle(handle)) {
-    g_fds[handle - kFirstHandle] = -1;
+    files.fds[handle - kFirstHandle] = -1;
     printer_device_close();
     return;
   }
@@ -347,13 +349,13 @@ void file_close(int16_t handle, int& error) {
     error = kInvalidHandle;
     return;
   }
-  Replacement& r = g_replacements[handle - kFirstHandle];
+  Replacement& r = files.replacements[handle - kFirstHandle];
   if (r.fd == fd) {
     replace_abandon(r);  // a save never finished leaves the old file
   } else {
     ::close(fd);
   }
-  g_fds[handle - kFirstHandle] = -1;
+  files.fds[handle - kFirstHandle] = -1;
 }
 
 // ---------------------------------------------------------------- reading
@@ -512,9 +514,9 @@ void replace_abandon(Replacement& r) {
 
 void abandon_unfinished_saves() {
   for (int i = 0; i < kMaxHandles; ++i) {
-    Replacement& r = g_replacements[i];
+    Replacement& r = files.replacements[i];
     if (r.fd < 0) continue;
-    if (g_fds[i] == r.fd) g_fds[i] = -1;
+    if (files.fds[i] == r.fd) files.fds[i] = -1;
     replace_abandon(r);
   }
 }
@@ -598,19 +600,19 @@ int16_t file_replace_open(const std::string& name, SaveName kind, int& error) {
     replace_abandon(r);
     return -1;
   }
-  g_replacements[handle - kFirstHandle] = r;
+  files.replacements[handle - kFirstHandle] = r;
   return static_cast<int16_t>(handle);
 }
 
 void file_replace_commit(int16_t handle, bool sync, int& error, bool keep_open) {
   note_file_change();
   int fd = fd_of(handle);
-  if (fd < 0 || g_replacements[handle - kFirstHandle].fd != fd) {
+  if (fd < 0 || files.replacements[handle - kFirstHandle].fd != fd) {
     // A device, or a handle that is no save: closing it is all there is.
     if (!keep_open) file_close(handle, error);
     return;
   }
-  Replacement& r = g_replacements[handle - kFirstHandle];
+  Replacement& r = files.replacements[handle - kFirstHandle];
   std::string target = r.target;
   if (keep_open) {
     // Renamed into place now; the handle writes on in it.
@@ -622,7 +624,7 @@ void file_replace_commit(int16_t handle, bool sync, int& error, bool keep_open) 
     r = Replacement{};
     return;
   }
-  g_fds[handle - kFirstHandle] = -1;
+  files.fds[handle - kFirstHandle] = -1;
   if (!replace_finish(r, sync)) error = map_errno(errno, target);
 }
 
@@ -658,10 +660,9 @@ int16_t file_open_own(const std::string& name, int& error) {
 }
 
 int close_all_files() {
-  fds_ready();
   int closed = 0;
   for (int i = 0; i < kMaxHandles; ++i) {
-    if (g_fds[i] == -1) continue;
+    if (files.fds[i] == -1) continue;
     int error = 0;
     file_close(static_cast<int16_t>(kFirstHandle + i), error);
     ++closed;
@@ -696,11 +697,11 @@ int file_read_at(int16_t handle, int32_t position, uint8_t* buffer, int count, i
   int done = 0;
   while (done < count) {
     ssize_t n = ::pread(fd, buffer + done, static_cast<size_t>(count - done), static_cast<off_t>(position) + done);
-    if (n > 0 && g_injected_io_errors == 0) {
+    if (n > 0 && files.injected_io_errors == 0) {
       done += static_cast<int>(n);
       continue;
     }
-    if (n == 0 && g_injected_io_errors == 0) break;  // end of file
+    if (n == 0 && files.injected_io_errors == 0) break;  // end of file
     if (n < 0 && errno == EINTR) continue;
     if (device_error_now(n < 0 ? errno : EIO)) {
       if (retry_after_device_error(kReadFault)) continue;
@@ -732,21 +733,21 @@ int file_write_at(int16_t handle, int32_t position, const uint8_t* buffer, int c
   int fd = transfer_fd(handle, position, error);
   if (fd < 0) return 0;
   note_file_change();
-  if (g_write_delay_us > 0) {
-    struct timespec pause = {g_write_delay_us / 1000000, (g_write_delay_us % 1000000) * 1000L};
+  if (files.write_delay_us > 0) {
+    struct timespec pause = {files.write_delay_us / 1000000, (files.write_delay_us % 1000000) * 1000L};
     ::nanosleep(&pause, nullptr);
   }
   int done = 0;
   while (done < count) {
-    ssize_t n = g_injected_io_errors ? -1
+    ssize_t n = files.injected_io_errors ? -1
                                      : ::pwrite(fd, buffer + done, static_cast<size_t>(count - done),
                                                 static_cast<off_t>(position) + done);
     if (n > 0) {
       done += static_cast<int>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR && !g_injected_io_errors) continue;
-    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) && !g_injected_io_errors)
+    if (n < 0 && errno == EINTR && !files.injected_io_errors) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) && !files.injected_io_errors)
       break;  // a full disk: DOS reports a short write, not an error
     if (device_error_now(n < 0 ? errno : EIO)) {
       if (retry_after_device_error(kWriteFault)) continue;
@@ -845,8 +846,8 @@ bool same_file(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-void set_critical_handler(CriticalHandler handler) { g_critical = handler; }
-void inject_io_errors(int count) { g_injected_io_errors = count; }
-void delay_writes(int microseconds) { g_write_delay_us = microseconds; }
+void set_critical_handler(CriticalHandler handler) { files.critical = handler; }
+void inject_io_errors(int count) { files.injected_io_errors = count; }
+void delay_writes(int microseconds) { files.write_delay_us = microseconds; }
 
 }  // namespace plat

@@ -27,12 +27,15 @@ using detail::g_pending_breaks;
 
 namespace {
 
-// The headless key file: its keys are typed one at a time, each when the
-// program waits for a key with none in the FIFO, so flushes of typed-ahead
-// keys (at start-up, before every question) never lose them.
-std::deque<uint16_t> g_typed;
-OutOfKeysHook g_out_of_keys = nullptr;
-int g_break_checking = 1;
+struct keyboard_state {
+  // The headless key file: its keys are typed one at a time, each when the
+  // program waits for a key with none in the FIFO, so flushes of typed-ahead
+  // keys (at start-up, before every question) never lose them.
+  std::deque<uint16_t> typed;
+  OutOfKeysHook out_of_keys = nullptr;  // tests: called in place of the end when no key is left
+  int break_checking = 1;               // the Ctrl-Break checking setting, on at start
+};
+keyboard_state keyboard;
 
 volatile int16_t* g_break_flag = nullptr;
 
@@ -47,7 +50,7 @@ void load_typed_keys(const std::string& path) {
   std::vector<uint16_t> keys;
   switch (load_key_file(path, keys, false)) {
     case key_file_status::ok:
-      g_typed.insert(g_typed.end(), keys.begin(), keys.end());
+      keyboard.typed.insert(keyboard.typed.end(), keys.begin(), keys.end());
       return;
     case key_file_status::unreadable:
       std::fprintf(stderr, "QOR_KEYS: cannot read %s\n", path.c_str());
@@ -142,17 +145,17 @@ bool write_key_file(const std::string& path, const std::vector<uint16_t>& keys) 
 }
 
 std::vector<uint16_t> take_untyped_keys() {
-  std::vector<uint16_t> keys(g_typed.begin(), g_typed.end());
-  g_typed.clear();
+  std::vector<uint16_t> keys(keyboard.typed.begin(), keyboard.typed.end());
+  keyboard.typed.clear();
   return keys;
 }
 
-void set_untyped_keys(const std::vector<uint16_t>& keys) { g_typed.assign(keys.begin(), keys.end()); }
+void set_untyped_keys(const std::vector<uint16_t>& keys) { keyboard.typed.assign(keys.begin(), keys.end()); }
 
 void write_keys_left() {
   std::string path = getenv_string("QOR_KEYS_LEFT");
   if (path.empty() || !headless()) return;
-  std::vector<uint16_t> keys(g_typed.begin(), g_typed.end());
+  std::vector<uint16_t> keys(keyboard.typed.begin(), keyboard.typed.end());
   write_key_file(path, keys);
 }
 
@@ -183,13 +186,13 @@ int key_read() {
       return w;
     }
     if (headless()) {
-      if (!g_typed.empty()) {
-        g_fifo.push_back(g_typed.front());
-        g_typed.pop_front();
+      if (!keyboard.typed.empty()) {
+        g_fifo.push_back(keyboard.typed.front());
+        keyboard.typed.pop_front();
         continue;
       }
-      if (g_out_of_keys) {
-        g_out_of_keys();
+      if (keyboard.out_of_keys) {
+        keyboard.out_of_keys();
         continue;  // the hook may have pushed keys
       }
       write_headless_screen();
@@ -234,13 +237,13 @@ bool key_wait(int timeout_ms) {
     // Injected mouse states come first, then the typed keys, each only when
     // the program waits: the order a test gives is the order the program sees.
     if (mouse_take_injected()) return true;
-    if (!g_typed.empty()) {
-      g_fifo.push_back(g_typed.front());
-      g_typed.pop_front();
+    if (!keyboard.typed.empty()) {
+      g_fifo.push_back(keyboard.typed.front());
+      keyboard.typed.pop_front();
       return true;
     }
-    if (g_out_of_keys) {
-      g_out_of_keys();
+    if (keyboard.out_of_keys) {
+      keyboard.out_of_keys();
       return true;
     }
     write_headless_screen();
@@ -258,14 +261,14 @@ void key_push(uint16_t word) { g_fifo.push_back(word); }
 
 void key_clear() {
   g_fifo.clear();
-  g_typed.clear();
+  keyboard.typed.clear();
   g_pending_breaks = 0;
 }
 
-void set_out_of_keys_hook(OutOfKeysHook hook) { g_out_of_keys = hook; }
+void set_out_of_keys_hook(OutOfKeysHook hook) { keyboard.out_of_keys = hook; }
 
-int break_checking() { return g_break_checking; }
-void set_break_checking(int state) { g_break_checking = state ? 1 : 0; }
+int break_checking() { return keyboard.break_checking; }
+void set_break_checking(int state) { keyboard.break_checking = state ? 1 : 0; }
 
 void install_break_trap(int16_t* flag_word) { g_break_flag = flag_word; }
 void remove_break_trap() { g_break_flag = nullptr; }

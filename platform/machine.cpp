@@ -16,8 +16,13 @@ struct extended_answer {
   bool available;
   uint16_t kb;
 };
-std::optional<extended_answer> g_extended;
-std::optional<FakeEms> g_ems;
+// The answers tests put in place of the machine's own; empty, the machine
+// answers (and no expanded-memory manager is there).
+struct machine_fakes {
+  std::optional<extended_answer> extended;
+  std::optional<FakeEms> ems;
+};
+machine_fakes fakes;
 
 // MemAvailable of /proc/meminfo, in KB.
 bool available_memory_kb(unsigned long long& kb) {
@@ -46,9 +51,9 @@ void set_pages(EmsRegisters& r, int free_count, int total) {
 uint16_t equipment_word() { return static_cast<uint16_t>(kCoprocessorBit | (equipment_video_bits() & 3) << 4); }
 
 bool extended_memory_kb(uint16_t& kb) {
-  if (g_extended) {
-    kb = g_extended->kb;
-    return g_extended->available;
+  if (fakes.extended) {
+    kb = fakes.extended->kb;
+    return fakes.extended->available;
   }
   unsigned long long available = 0;
   if (!available_memory_kb(available)) return false;
@@ -56,17 +61,17 @@ bool extended_memory_kb(uint16_t& kb) {
   return true;
 }
 
-void set_extended_memory(bool available, uint16_t kb) { g_extended = extended_answer{available, kb}; }
-void clear_extended_memory() { g_extended.reset(); }
+void set_extended_memory(bool available, uint16_t kb) { fakes.extended = extended_answer{available, kb}; }
+void clear_extended_memory() { fakes.extended.reset(); }
 
-bool ems_device_ready() { return g_ems && g_ems->device_ready; }
+bool ems_device_ready() { return fakes.ems && fakes.ems->device_ready; }
 
 void ems_call(EmsRegisters& r) {
-  if (!g_ems) {
+  if (!fakes.ems) {
     r.ah = kEmsFunctionFailed;
     return;
   }
-  const FakeEms& e = *g_ems;
+  const FakeEms& e = *fakes.ems;
   switch (r.ah) {
     case 0x40:  // get status
       r.ah = e.status;
@@ -89,9 +94,9 @@ void ems_call(EmsRegisters& r) {
 
 void install_fake_ems(const FakeEms* fake) {
   if (fake)
-    g_ems = *fake;
+    fakes.ems = *fake;
   else
-    g_ems.reset();
+    fakes.ems.reset();
 }
 
 }  // namespace plat

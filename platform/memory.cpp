@@ -27,23 +27,27 @@ struct Block {
   bool used;
 };
 
-// The arena's bytes are left as the allocator gives them: DOS memory had no
-// defined contents, and leaving the pages untouched keeps them from costing
-// start-up time. Every block is written by its owner before it is read.
-std::unique_ptr<uint8_t[]> g_bytes;
-std::vector<Block> g_blocks;
-bool g_ready = false;
+struct arena_state {
+  // The bytes are left as the allocator gives them: DOS memory had no
+  // defined contents, and leaving the pages untouched keeps them from
+  // costing start-up time. Every block is written by its owner before it is
+  // read.
+  std::unique_ptr<uint8_t[]> bytes;
+  std::vector<Block> blocks;  // in address order, covering the arena
+  bool ready = false;         // set up, from QOR_DOS_FREE or by a test
+};
+arena_state arena;
 
 void setup(uint32_t paragraphs) {
   if (paragraphs > kMaxParagraphs) paragraphs = kMaxParagraphs;
-  g_bytes.reset(new uint8_t[static_cast<size_t>(paragraphs) * 16]);
-  g_blocks.clear();
-  if (paragraphs) g_blocks.push_back({0, paragraphs, false});
-  g_ready = true;
+  arena.bytes.reset(new uint8_t[static_cast<size_t>(paragraphs) * 16]);
+  arena.blocks.clear();
+  if (paragraphs) arena.blocks.push_back({0, paragraphs, false});
+  arena.ready = true;
 }
 
 void ensure() {
-  if (g_ready) return;
+  if (arena.ready) return;
   uint32_t paragraphs = kDefaultParagraphs;
   std::string v = getenv_string("QOR_DOS_FREE");
   if (!v.empty()) {
@@ -61,7 +65,7 @@ void mem_reset(uint32_t paragraphs) { setup(paragraphs); }
 uint32_t mem_largest_free() {
   ensure();
   uint32_t best = 0;
-  for (const Block& b : g_blocks)
+  for (const Block& b : arena.blocks)
     if (!b.used && b.size > best) best = b.size;
   return best;
 }
@@ -69,20 +73,20 @@ uint32_t mem_largest_free() {
 uint32_t mem_alloc(uint32_t paragraphs, int& error) {
   ensure();
   if (paragraphs == 0) paragraphs = 1;
-  for (size_t i = 0; i < g_blocks.size(); ++i) {
-    Block& b = g_blocks[i];
+  for (size_t i = 0; i < arena.blocks.size(); ++i) {
+    Block& b = arena.blocks[i];
     if (b.used || b.size < paragraphs) continue;
     if (b.size > paragraphs) {
       Block rest{b.start + paragraphs, b.size - paragraphs, false};
       b.size = paragraphs;
-      g_blocks.insert(g_blocks.begin() + static_cast<long>(i) + 1, rest);
+      arena.blocks.insert(arena.blocks.begin() + static_cast<long>(i) + 1, rest);
     }
-    Block& got = g_blocks[i];
+    Block& got = arena.blocks[i];
     got.used = true;
 #if defined(QOR_MEMORY_PATTERN)
     // Checking builds give every block bytes that are not zero, so that
     // reading before writing shows up as a wrong result.
-    std::memset(g_bytes.get() + static_cast<size_t>(got.start) * 16, 0xA5, static_cast<size_t>(got.size) * 16);
+    std::memset(arena.bytes.get() + static_cast<size_t>(got.start) * 16, 0xA5, static_cast<size_t>(got.size) * 16);
 #endif
     return (kBaseSegment + got.start) * 16;
   }
@@ -94,17 +98,17 @@ int mem_free(uint32_t linear) {
   ensure();
   if (linear % 16 != 0 || linear / 16 < kBaseSegment) return kBadBlock;
   uint32_t start = linear / 16 - kBaseSegment;
-  for (size_t i = 0; i < g_blocks.size(); ++i) {
-    if (g_blocks[i].start != start || !g_blocks[i].used) continue;
-    g_blocks[i].used = false;
+  for (size_t i = 0; i < arena.blocks.size(); ++i) {
+    if (arena.blocks[i].start != start || !arena.blocks[i].used) continue;
+    arena.blocks[i].used = false;
     // Join free neighbours, as DOS does when it next walks its chain.
-    if (i + 1 < g_blocks.size() && !g_blocks[i + 1].used) {
-      g_blocks[i].size += g_blocks[i + 1].size;
-      g_blocks.erase(g_blocks.begin() + static_cast<long>(i) + 1);
+    if (i + 1 < arena.blocks.size() && !arena.blocks[i + 1].used) {
+      arena.blocks[i].size += arena.blocks[i + 1].size;
+      arena.blocks.erase(arena.blocks.begin() + static_cast<long>(i) + 1);
     }
-    if (i > 0 && !g_blocks[i - 1].used) {
-      g_blocks[i - 1].size += g_blocks[i].size;
-      g_blocks.erase(g_blocks.begin() + static_cast<long>(i));
+    if (i > 0 && !arena.blocks[i - 1].used) {
+      arena.blocks[i - 1].size += arena.blocks[i].size;
+      arena.blocks.erase(arena.blocks.begin() + static_cast<long>(i));
     }
     return 0;
   }
@@ -115,9 +119,9 @@ uint8_t* linear_ptr(uint32_t linear) {
   ensure();
   if (linear / 16 < kBaseSegment) return nullptr;
   uint32_t offset = linear - kBaseSegment * 16;
-  for (const Block& b : g_blocks)
+  for (const Block& b : arena.blocks)
     if (b.used && offset >= b.start * 16 && offset < (b.start + b.size) * 16)
-      return g_bytes.get() + offset;
+      return arena.bytes.get() + offset;
   return nullptr;
 }
 

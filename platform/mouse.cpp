@@ -16,9 +16,13 @@ struct mouse_sample {
   int buttons = 0, x = 0, y = 0;
 };
 
-mouse_sample g_now;
-std::deque<mouse_sample> g_injected;
-bool g_injected_present = false;
+struct mouse_record {
+  mouse_sample now;                   // the state the program last looked at
+  std::deque<mouse_sample> injected;  // headless: the states tests queued
+  bool injected_present = false;      // headless: a test made the mouse present
+};
+mouse_record mouse;
+
 mouse_sample terminal_sample() {
   mouse_sample s;
   term::mouse_state(s.buttons, s.x, s.y);
@@ -27,13 +31,13 @@ mouse_sample terminal_sample() {
 
 }  // namespace
 
-bool mouse_present() { return headless() ? g_injected_present : term::mouse_capable(); }
+bool mouse_present() { return headless() ? mouse.injected_present : term::mouse_capable(); }
 
 void mouse_state(int& buttons, int& x, int& y) {
-  if (!headless() && term::mouse_capable()) g_now = terminal_sample();
-  buttons = g_now.buttons;
-  x = g_now.x;
-  y = g_now.y;
+  if (!headless() && term::mouse_capable()) mouse.now = terminal_sample();
+  buttons = mouse.now.buttons;
+  x = mouse.now.x;
+  y = mouse.now.y;
 }
 
 void mouse_enable(bool on) {
@@ -45,9 +49,9 @@ void mouse_enable(bool on) {
 void mouse_reset() {}
 
 bool mouse_take_injected() {
-  if (g_injected.empty()) return false;
-  g_now = g_injected.front();
-  g_injected.pop_front();
+  if (mouse.injected.empty()) return false;
+  mouse.now = mouse.injected.front();
+  mouse.injected.pop_front();
   return true;
 }
 
@@ -67,14 +71,10 @@ bool mouse_wait(int timeout_ms) {
 }
 
 void mouse_inject(int buttons, int x, int y) {
-  g_injected.push_back({buttons & 3, x, y});
-  g_injected_present = true;
+  mouse.injected.push_back({buttons & 3, x, y});
+  mouse.injected_present = true;
 }
 
-void mouse_remove() {
-  g_injected.clear();
-  g_injected_present = false;
-  g_now = {};
-}
+void mouse_remove() { mouse = {}; }
 
 }  // namespace plat

@@ -186,9 +186,13 @@ struct listing {
   std::unique_ptr<kept_names> kept;  // or as kept from an earlier process
 };
 
-std::map<std::string, listing> g_listings;
-long g_scans = 0;
-long g_probes = 0;
+// The directories read so far, and the counts tests look at.
+struct name_cache_state {
+  std::map<std::string, listing> listings;  // by directory
+  long scans = 0;                           // directories read
+  long probes = 0;                          // spellings tried
+};
+name_cache_state cache;
 
 // A name of few letters in a large directory is found sooner by trying its
 // spellings than by reading every entry: a try costs about what two
@@ -205,7 +209,7 @@ bool spellings_are_cheaper(const std::string& name, int64_t dir_size) {
 bool scan(const std::string& dir, std::vector<std::string>& names) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
-  ++g_scans;
+  ++cache.scans;
   names.clear();
   while (struct dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -225,7 +229,7 @@ const listing* listing_of(const std::string& dir, bool fresh, const std::string&
   key k;
   int64_t size = 0;
   if (!key_of(dir, k, size)) return nullptr;
-  listing& l = g_listings[dir];
+  listing& l = cache.listings[dir];
   if (l.settled && l.k == k && !fresh) return &l;
   // Times older than the start of the reading show that nothing changed
   // during it that a later change could hide.
@@ -242,7 +246,7 @@ const listing* listing_of(const std::string& dir, bool fresh, const std::string&
     }
   }
   if (spellings_are_cheaper(name, size)) {
-    g_listings.erase(dir);
+    cache.listings.erase(dir);
     probe = true;
     return nullptr;
   }
@@ -250,7 +254,7 @@ const listing* listing_of(const std::string& dir, bool fresh, const std::string&
   l.settled = settled;
   l.kept.reset();
   if (!scan(dir, l.names)) {
-    g_listings.erase(dir);
+    cache.listings.erase(dir);
     return nullptr;
   }
   if (l.settled) l.settled = times_show_changes(dir);
@@ -275,7 +279,7 @@ std::string probe_spellings(const std::string& prefix, const std::string& name) 
     }
     if (spelling == name || (!best.empty() && spelling >= best)) continue;
     struct stat st;
-    ++g_probes;
+    ++cache.probes;
     if (::lstat((prefix + spelling).c_str(), &st) == 0) best = spelling;
   }
   return best;
@@ -328,9 +332,9 @@ std::string case_match(const std::string& dir, const std::string& name) {
   return {};
 }
 
-long directory_scan_count() { return g_scans; }
-long spelling_probe_count() { return g_probes; }
+long directory_scan_count() { return cache.scans; }
+long spelling_probe_count() { return cache.probes; }
 
-void forget_directory_names() { g_listings.clear(); }
+void forget_directory_names() { cache.listings.clear(); }
 
 }  // namespace plat

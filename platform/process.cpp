@@ -17,8 +17,11 @@ bool detail::g_headless = false;
 using detail::g_headless;
 namespace {
 
-bool g_started = false;
-ExitHook g_exit_hook = nullptr;
+struct process_state {
+  bool started = false;          // init ran: the backend is chosen
+  ExitHook exit_hook = nullptr;  // tests: called in place of the exit
+};
+process_state process;
 
 // The set of one signal.
 sigset_t signal_set(int sig) {
@@ -123,8 +126,8 @@ std::string getenv_string(const char* name) {
 
 
 void init() {
-  if (g_started) return;
-  g_started = true;
+  if (process.started) return;
+  process.started = true;
   DisplayState& d = display();
   d.mono = getenv_string("QOR_MONO") == "1";
   g_headless = !getenv_string("QOR_KEYS").empty();
@@ -145,7 +148,7 @@ void init() {
 }
 
 void init_headless(int long_rows, bool mono) {
-  g_started = true;
+  process.started = true;
   g_headless = true;
   DisplayState& d = display();
   d = DisplayState{};
@@ -178,13 +181,13 @@ void write_headless_screen() {
   }
 }
 
-void set_exit_hook(ExitHook hook) { g_exit_hook = hook; }
+void set_exit_hook(ExitHook hook) { process.exit_hook = hook; }
 
 void finish(int code) {
   printer_end_job();  // the print job ends with the program
   abandon_unfinished_saves();
   write_keys_left();   // a headless child hands its unused keys back
-  if (g_exit_hook) g_exit_hook(code);
+  if (process.exit_hook) process.exit_hook(code);
   std::fflush(nullptr);
   std::exit(code);
 }
@@ -192,7 +195,7 @@ void finish(int code) {
 void process_exit(int code) {
   if (g_headless) {
     write_headless_screen();
-  } else if (g_started) {
+  } else if (process.started) {
     term::close();
   }
   finish(code);

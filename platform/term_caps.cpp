@@ -10,13 +10,16 @@
 namespace plat::term {
 namespace {
 
-bool g_loaded = false;
-bool g_have_terminfo = false;
+struct terminfo_state {
+  bool loaded = false;         // setupterm was tried
+  bool have_terminfo = false;  // and found a description
+};
+terminfo_state terminfo;
 
 // A string capability without its padding ($<5>), or the fall-back when
 // the description has none.
 std::string string_cap(const char* name, const char* fallback) {
-  if (!g_have_terminfo) return fallback;
+  if (!terminfo.have_terminfo) return fallback;
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return fallback;
   std::string out;
@@ -34,7 +37,7 @@ std::string string_cap(const char* name, const char* fallback) {
 }
 
 bool has_string_cap(const char* name) {
-  if (!g_have_terminfo) return false;
+  if (!terminfo.have_terminfo) return false;
   const char* s = tigetstr(name);
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
@@ -80,7 +83,7 @@ constexpr ModifiedCap kModifiedCaps[] = {
 
 std::vector<TermKey> key_strings() {
   std::vector<TermKey> keys;
-  if (!g_have_terminfo) return keys;
+  if (!terminfo.have_terminfo) return keys;
   auto add = [&](const char* name, Key key, int mods) {
     const char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') return;
@@ -99,7 +102,7 @@ std::vector<TermKey> key_strings() {
 // True when the description has the capability and it is the ANSI string
 // the writer sends.
 bool cap_is(const char* name, const char* ansi) {
-  if (!g_have_terminfo) return false;
+  if (!terminfo.have_terminfo) return false;
   const char* s = tigetstr(name);
   return s != nullptr && s != reinterpret_cast<const char*>(-1) && std::strcmp(s, ansi) == 0;
 }
@@ -111,16 +114,16 @@ bool starts_with(const char* s, const char* prefix) {
 }  // namespace
 
 TermSetup load_setup(int fd) {
-  if (!g_loaded) {
+  if (!terminfo.loaded) {
     int err = 0;
-    g_have_terminfo = setupterm(nullptr, fd, &err) == 0;  // OK
-    g_loaded = true;
+    terminfo.have_terminfo = setupterm(nullptr, fd, &err) == 0;  // OK
+    terminfo.loaded = true;
   }
   TermSetup t;
   const char* term = std::getenv("TERM");
   const char* colorterm = std::getenv("COLORTERM");
   bool truecolor = colorterm && *colorterm;
-  if (g_have_terminfo) {
+  if (terminfo.have_terminfo) {
     int colors = tigetnum("colors");
     t.caps.colors = colors > 0 ? colors : 0;
   } else {
@@ -133,7 +136,7 @@ TermSetup load_setup(int fd) {
                         starts_with(term, "xterm") || starts_with(term, "tmux");
   t.caps.hide_cursor = string_cap("civis", "\x1b[?25l");
   t.caps.show_cursor = string_cap("cnorm", "\x1b[?25h");
-  t.caps.back_colour_erase = g_have_terminfo && tigetflag("bce") > 0;
+  t.caps.back_colour_erase = terminfo.have_terminfo && tigetflag("bce") > 0;
   t.caps.erase_to_line_end = cap_is("el", "\x1b[K");
   t.caps.erase_characters = cap_is("ech", "\x1b[%p1%dX");
   t.caps.scroll_region = cap_is("csr", "\x1b[%i%p1%d;%p2%dr") && cap_is("ind", "\n") && cap_is("ri", "\x1bM");

@@ -66,7 +66,7 @@ TEST_F(Fields, ALongFieldWrapsOntoTheNextRows) {
 }
 
 TEST_F(Fields, OverwriteAtTheStartMovesTheEndAsTheEditorAlwaysHas) {
-  field_insert_mode = false;
+  field_editors.insert_mode = false;
   std::string text = field("XYZ", 10);
   EXPECT_EQ(edit(text, "A\r", 0), 13);
   EXPECT_EQ(text.substr(0, 3), "AYZ");
@@ -106,7 +106,7 @@ TEST_F(Fields, EditingKeys) {
   // Ins toggles the mode and ends the call with its key.
   std::string text = field("hello", 10);
   EXPECT_EQ(edit(text, kIns, 0), 0x5200);
-  EXPECT_FALSE(field_insert_mode);
+  EXPECT_FALSE(field_editors.insert_mode);
 }
 
 // Ctrl-Backspace empties the field on the screen too: none of the old text

@@ -263,7 +263,7 @@ TEST_F(LauncherTest, CommandDialogRunsTheTypedCommandAndRestoresTheScreen) {
   EXPECT_EQ(read_file("out.txt"), "typed\n");
   EXPECT_EQ(end, 21);
   EXPECT_EQ(whole_screen(), before);
-  EXPECT_EQ(window_failure_count, 0);
+  EXPECT_EQ(window_failure_count(), 0);
   const auto& waits = qor_test::screens_at_waits();
   ASSERT_FALSE(waits.empty());
   EXPECT_EQ(waits.front()[22].substr(0, 21), "     Type DOS command");

@@ -283,7 +283,7 @@ TEST_F(Macros, WithTheWindowStackFullTheMacroPlaysWithoutItsStatusWindow) {
   for (int i = 0; i < kMaxWindows; ++i) ASSERT_EQ(open_window(10, 10, 5, 2), 0);
   script_keys(alt_f(1) + "K");
   EXPECT_EQ(read_bytes(4), "abcK");
-  EXPECT_EQ(window_failure_count, 0);
+  EXPECT_EQ(window_failure_count(), 0);
   EXPECT_EQ(window_stack.depth, kMaxWindows + 1);
 }
 

@@ -208,7 +208,7 @@ TEST_F(NumbersTest, WritesStayInsideTheTarget) {
 // ---------------------------------------------------------------- special codes
 
 TEST_F(NumbersTest, SpecialCodes) {
-  number_fill_line_char = 'x';  // ignored until the next set-up
+  set_number_fill_char('x');  // ignored until the next set-up
   set_number_fill_char(static_cast<char>(0xC4));
   struct {
     uint32_t bits;
@@ -381,11 +381,11 @@ TEST_F(NumbersTest, WrapperTargetsAndColumns) {
   number_format.flags = nf_left;
   number_format.column = 3;
   EXPECT_EQ(put_int4(-123), 4);
-  EXPECT_EQ(std::string(number_scratch, 4), "-123");
+  EXPECT_EQ(std::string(number_scratch(), 4), "-123");
   EXPECT_EQ(number_format.column, 7);
   number_format.flags = nf_left | nf_blank_after;
   EXPECT_EQ(put_int2(5), 2);
-  EXPECT_EQ(std::string(number_scratch, 2), "5 ");
+  EXPECT_EQ(std::string(number_scratch(), 2), "5 ");
 
   // Left-aligned in the output line: each number takes only its digits.
   number_format.flags = nf_line | nf_left;

@@ -246,7 +246,7 @@ TEST_F(Windows, EightWindowsOpenTheNinthFailsAndClosesComeBackInReverse) {
     EXPECT_EQ(snapshot(), full);
     EXPECT_EQ(window_stack.depth, 9);
     EXPECT_EQ(std::vector<int32_t>(window_stack.free_top, window_stack.free_top + kMaxWindows + 2), kept_tops);
-    EXPECT_EQ(window_failure_count, 1);
+    EXPECT_EQ(window_failure_count(), 1);
     for (int i = kMaxWindows - 1; i >= 0; --i) {
       ASSERT_EQ(close_window(), 0);
       EXPECT_EQ(snapshot(), before[static_cast<size_t>(i)]) << "window " << i + 1;
@@ -271,7 +271,7 @@ TEST_F(Windows, CapacityEndsExactlyAtTheSaveAreaStart) {
     std::vector<uint8_t> before = snapshot();
     EXPECT_EQ(open_window(4, 4, 10, 3), c.opens ? 0 : 1);
     EXPECT_EQ(window_stack.depth, c.opens ? 2 : 1);
-    EXPECT_EQ(window_failure_count, c.opens ? 0 : 1);
+    EXPECT_EQ(window_failure_count(), c.opens ? 0 : 1);
     if (c.opens) {
       EXPECT_EQ(window_stack.free_top[2], 0);
       int32_t free_bytes = -1;
@@ -335,7 +335,7 @@ TEST_F(Windows, CloseWithNoneOpenByBuild) {
     std::vector<uint8_t> before = snapshot();
     EXPECT_EQ(close_window(), 1);
     EXPECT_EQ(window_stack.depth, 1);
-    EXPECT_EQ(window_failure_count, c.reported);
+    EXPECT_EQ(window_failure_count(), c.reported);
     EXPECT_EQ(error_pending, 0);
     EXPECT_EQ(snapshot(), before);
   }
@@ -352,7 +352,7 @@ TEST_F(Windows, ResetWindowsBlanksTheScreenAndForgetsThem) {
   EXPECT_NE(ch(26, 1), ' ');
   std::vector<uint8_t> blank = snapshot();
   EXPECT_EQ(close_window(), 1);
-  EXPECT_EQ(window_failure_count, 1);
+  EXPECT_EQ(window_failure_count(), 1);
   EXPECT_EQ(snapshot(), blank);
   // The whole area is free again.
   int32_t free_bytes = 0;
