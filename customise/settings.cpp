@@ -139,6 +139,7 @@ std::vector<uint8_t> option_table(const std::vector<std::string>& texts) {
 struct screen_menu {
   std::vector<uint8_t> descriptor, grid, styles, schemes;
   int rows = 0, cols = 0;
+  menu_description menu() const { return {.descriptor = descriptor, .grid = grid, .rows = rows, .cols = cols}; }
 };
 
 const screen_menu& the_menu() {
@@ -353,14 +354,7 @@ void draw_value(int n) {
   colour_normal();
 }
 
-void draw_menu_only() {
-  const screen_menu& m = the_menu();
-  int16_t key = 0, result = 0;
-  selection_set unused = 0;
-  customiser_state_record& c = customiser_state;
-  menu_select(menu_standalone, true, false, key, c.menu_row, c.menu_col, m.rows, m.cols, 1, m.descriptor, m.grid,
-              unused, c.current, result);
-}
+void draw_menu_only() { draw_menu(the_menu().menu(), customiser_state.menu); }
 
 void draw_information_box() {
   const int r = screen_rows();
@@ -588,9 +582,7 @@ void customiser_pass(bool undo) {
     c.work_space_taken = true;
   }
   help_start = 1;
-  c.menu_row = 1;
-  c.menu_col = 1;
-  c.current = 1;
+  c.menu = menu_cursor{.current = 1};
   split_and_compose();
   draw_customiser_screen();
 }
@@ -661,7 +653,7 @@ void customiser_action(int n) {
 
 void customiser_key_loop() {
   customiser_state_record& c = customiser_state;
-  const screen_menu& m = the_menu();
+  const menu_description menu = the_menu().menu();
   for (;;) {
     int16_t key = 0;
     int kind = get_key_code(key);
@@ -675,22 +667,18 @@ void customiser_key_loop() {
       continue;
     }
     c.esc_in_a_row = false;
-    int16_t result = 0;
-    selection_set unused = 0;
     if (kind == 1) {
-      menu_select(menu_standalone, false, true, key, c.menu_row, c.menu_col, m.rows, m.cols, 1, m.descriptor,
-                  m.grid, unused, c.current, result);
+      menu_key scan{.extended = true, .code = key};
+      menu_select(menu, c.menu, scan);
     } else {
       uint8_t lower = 0;
       key_to_lower(static_cast<uint8_t>(key), lower);
       if (lower == char_enter) return customiser_leave();
       if (lower == char_space) {
-        customiser_action(c.current);
+        customiser_action(c.menu.current);
       } else {
-        int16_t k = lower;
-        menu_select(menu_standalone, false, false, k, c.menu_row, c.menu_col, m.rows, m.cols, 1, m.descriptor,
-                    m.grid, unused, c.current, result);
-        if (result == menu_stay) customiser_action(c.current);
+        menu_key character{.code = lower};
+        if (menu_select(menu, c.menu, character) == menu_stay) customiser_action(c.menu.current);
       }
     }
     draw_customiser_values();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "customise/sysinfo.h"
+#include "library/menus.h"
 #include "library/module_table.h"
 #include "library/state.h"
 
@@ -42,7 +43,7 @@ struct customiser_state_record {
   bool data_path_changed = false;    // since the last pass
   system_figures figures;
   bool work_space_taken = false;
-  int16_t menu_row = 1, menu_col = 1, current = 1;
+  menu_cursor menu{.current = 1};
   settings_snapshot snapshot = {};
 };
 extern customiser_state_record customiser_state;

@@ -138,13 +138,6 @@ void draw_usermenu_items(int current, selection_set, menu_descriptor descriptor,
   }
 }
 
-void usermenu_select(int mode, bool draw_only, bool key_is_extended, int16_t& key, int16_t& row, int16_t& col,
-                     int rows, int cols, int multi, menu_descriptor descriptor, menu_grid grid,
-                     selection_set& selection, int16_t& current, int16_t& result) {
-  menu_select_drawn_by(draw_usermenu_items, mode, draw_only, key_is_extended, key, row, col, rows, cols, multi,
-                       descriptor, grid, selection, current, result);
-}
-
 int pick_user_menu() {
   const picker_menu menu = build_menu();
   colour_normal();
@@ -152,30 +145,41 @@ int pick_user_menu() {
   draw_picker_frame();
   usermenu_marks marks = marks_of_user_menu();
 
-  int16_t row = 1, col = 1, current = 1, result = 0, key = 0;
-  bool extended = false;
+  // The menu's own selection set is not the marks: it is cleared before
+  // every turn.
+  const menu_description picker{.descriptor = menu.descriptor,
+                                .grid = menu.grid,
+                                .rows = kPerColumn,
+                                .cols = 2,
+                                .multi = kListSize,
+                                .drawer = draw_usermenu_items};
+  menu_cursor cursor{.current = 1};
+  const int16_t& current = cursor.current;
+  menu_key key;
   bool first = true;
   for (;;) {
-    selection_set unused = 0;
-    usermenu_select(menu_standalone, first, extended, key, row, col, kPerColumn, 2, kListSize, menu.descriptor,
-                    menu.grid, unused, current, result);
+    cursor.selection = 0;
+    if (first)
+      draw_menu(picker, cursor);
+    else
+      menu_select(picker, cursor, key);
     first = false;
     draw_marks(marks.set);
     rebuild_marked_list(marks);
     show_count_message(marks.count);
 
-    int kind = get_key_code(key);
-    extended = kind == 1;
-    if (extended) continue;
+    int kind = get_key_code(key.code);
+    key.extended = kind == 1;
+    if (key.extended) continue;
     if (kind == 2) break;  // Esc: nothing is stored
-    if (key == char_enter) {
+    if (key.code == char_enter) {
       if (marks.count >= 1 && marks.count <= kUserMenuMostMarks) {
         program_table.user_menu_count = static_cast<uint8_t>(marks.count);
         for (int i = 0; i < kUserMenuMax; ++i) program_table.user_menu_entries[i] = marks.list[i];
         break;
       }
       beep_times(1);
-    } else if (key == char_space) {
+    } else if (key.code == char_space) {
       if (current >= 1 && current <= kPickerPrograms) marks.set ^= 1u << (current - 1);
     }
   }

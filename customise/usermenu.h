@@ -26,13 +26,9 @@ struct usermenu_marks {
 usermenu_marks marks_of_user_menu();
 void rebuild_marked_list(usermenu_marks& marks);
 
-// menu_select with draw_usermenu_items as its drawing step.
-void usermenu_select(int mode, bool draw_only, bool key_is_extended, int16_t& key, int16_t& row, int16_t& col,
-                     int rows, int cols, int multi, menu_descriptor descriptor, menu_grid grid,
-                     selection_set& selection, int16_t& current, int16_t& result);
-// Every item as a blank, its text and a blank: the current one in
-// current_attribute, the others in slot 1; selection and chosen_attribute
-// are not used.
+// The picker's drawing step: every item as a blank, its text and a blank,
+// the current one in current_attribute, the others in slot 1; selection and
+// chosen_attribute are not used.
 void draw_usermenu_items(int current, selection_set selection, menu_descriptor descriptor, int current_attribute,
                          int chosen_attribute);
 

@@ -198,62 +198,49 @@ bool is_function_key(bool extended, int key) { return extended && key >= scan_f1
 
 // ---------------------------------------------------------------- menu_select
 
-void menu_select(int mode, bool draw_only, bool key_is_extended, int16_t& key, int16_t& row, int16_t& col,
-                 int rows, int cols, int multi, menu_descriptor descriptor, menu_grid grid,
-                 selection_set& selection, int16_t& current, int16_t& result) {
-  menu_select_drawn_by(draw_menu_items, mode, draw_only, key_is_extended, key, row, col, rows, cols, multi,
-                       descriptor, grid, selection, current, result);
+void draw_menu(const menu_description& menu, const menu_cursor& cursor) {
+  menu.drawer(cursor.current, cursor.selection, menu.descriptor, colour_table[slot_reversed],
+              colour_table[slot_active_keys]);
 }
 
-void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bool key_is_extended, int16_t& key,
-                          int16_t& row, int16_t& col, int rows, int cols, int multi, menu_descriptor descriptor,
-                          menu_grid grid, selection_set& selection, int16_t& current, int16_t& result) {
-  const int current_attribute = colour_table[slot_reversed];
-  const int chosen_attribute = colour_table[slot_active_keys];
-  result = menu_stay;
-  const std::vector<menu_item> items = menu_items(descriptor);
-  auto draw = [&] { drawer(current, selection, descriptor, current_attribute, chosen_attribute); };
-  if (draw_only) {
-    draw();
-    return;
-  }
-  if (mode < menu_standalone || mode > menu_horizontal) {
-    result = menu_other_key;
-    return;
-  }
+menu_result menu_select(const menu_description& menu, menu_cursor& cursor, menu_key& pressed) {
+  const int mode = menu.mode, rows = menu.rows, cols = menu.cols;
+  const menu_grid grid = menu.grid;
+  int16_t &row = cursor.row, &col = cursor.col, &current = cursor.current;
+  const bool key_is_extended = pressed.extended;
+  int16_t& key = pressed.code;
+  const std::vector<menu_item> items = menu_items(menu.descriptor);
+  auto draw = [&] { draw_menu(menu, cursor); };
+  if (mode < menu_standalone || mode > menu_horizontal) return menu_other_key;
   // A refused call gives the result for leaving on its key and changes
   // nothing else: no cell to move to (an empty grid would be searched
   // forever), or no bit for the current item.
-  auto refuse = [&](leave_case c) { result = kLeavingTable[mode][c].result; };
+  auto refuse = [&](leave_case c) { return static_cast<menu_result>(kLeavingTable[mode][c].result); };
   if (!grid_has_item(grid, rows, cols)) {
-    if (is_function_key(key_is_extended, key))
-      refuse(leave_unmatched);
-    else if (key_is_extended)
-      refuse(leaving_extended_key(mode, key));
-    else
-      refuse(leave_character);
-    return;
+    if (is_function_key(key_is_extended, key)) return refuse(leave_unmatched);
+    if (key_is_extended) return refuse(leaving_extended_key(mode, key));
+    return refuse(leave_character);
   }
 
   const int16_t saved_row = row, saved_col = col, saved_current = current;
   auto leave = [&](leave_case c) {
     const leave_rule& rule = kLeavingTable[mode][c];
-    result = rule.result;
     switch (rule.action) {
       case leave_action::restore:
         row = saved_row;
         col = saved_col;
-        return;
+        break;
       case leave_action::quiet:
-        return;
+        break;
       case leave_action::clear_draw:
         current = 0;
         draw();
-        return;
+        break;
       case leave_action::keep_draw:
         draw();
-        return;
+        break;
     }
+    return static_cast<menu_result>(rule.result);
   };
   // The cursor goes to the first cell, row by row, that shows current.
   auto settle = [&] {
@@ -263,12 +250,12 @@ void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bo
           row = word(r);
           col = word(c);
           draw();
-          return;
+          return menu_stay;
         }
     row = saved_row;
     col = saved_col;
     current = saved_current;
-    leave(leave_unmatched);
+    return leave(leave_unmatched);
   };
 
   if (is_function_key(key_is_extended, key)) {
@@ -296,13 +283,13 @@ void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bo
     current = word(g);
     return settle();
   }
-  if (multi > 1 && key == char_space) {
+  if (menu.multi > 1 && key == char_space) {
     if (current < 1 || current > kSelectionBits) return refuse(leave_character);
-    selection ^= selection_set{1} << (current - 1);
+    cursor.selection ^= selection_set{1} << (current - 1);
     draw();
-    return;
+    return menu_stay;
   }
-  leave(leave_character);
+  return leave(leave_character);
 }
 
 void draw_menu_items(int current, selection_set selection, menu_descriptor descriptor, int current_attribute,

@@ -58,33 +58,54 @@ enum menu_result : int16_t {
   menu_other_key = 3,   // the caller handles the key
 };
 
-// Applies one key to a menu and redraws it (with draw_only, only draws).
-// key is a scan code when key_is_extended, else a character; the engine may
-// rewrite it (Home and PgUp become Up, End and PgDn Down, in mode 3 Right
-// Down and Left Up) and callers read the rewritten value.  row and col are
-// the cursor's cell in the grid, current the highlighted item (0 none).
-//
-// Refused, with the mode's result for leaving on that key and with nothing
-// changed or drawn: a mode outside 0..3 (result 3); any key on a grid that
-// holds no item; Space with multi > 1 when current is outside 1..32, since
-// the item has no bit in the selection set.
-void menu_select(int mode, bool draw_only, bool key_is_extended, int16_t& key, int16_t& row, int16_t& col,
-                 int rows, int cols, int multi, menu_descriptor descriptor, menu_grid grid,
-                 selection_set& selection, int16_t& current, int16_t& result);
-
 // Draws every item: the current one in current_attribute, chosen ones in
 // chosen_attribute (each as a blank, the text and a blank), the others in
 // slot 1 with their hot-key part in slot 3.
 void draw_menu_items(int current, selection_set selection, menu_descriptor descriptor, int current_attribute,
                      int chosen_attribute);
-
-// menu_select with its drawing step done by another routine of
-// draw_menu_items' form (a menu that draws its items its own way).
+// The drawing step of a menu, of draw_menu_items' form (a menu may draw its
+// items its own way).
 using menu_items_drawer = void (*)(int current, selection_set selection, menu_descriptor descriptor,
                                    int current_attribute, int chosen_attribute);
-void menu_select_drawn_by(menu_items_drawer drawer, int mode, bool draw_only, bool key_is_extended, int16_t& key,
-                          int16_t& row, int16_t& col, int rows, int cols, int multi, menu_descriptor descriptor,
-                          menu_grid grid, selection_set& selection, int16_t& current, int16_t& result);
+
+// What stays the same from one key to the next: how the menu behaves, its
+// drawing model and its navigation model.  The caller keeps the two models
+// consistent.
+struct menu_description {
+  int mode = menu_standalone;
+  menu_descriptor descriptor;
+  menu_grid grid;
+  int rows = 0, cols = 0;  // the grid's size
+  int multi = 1;           // above 1: Space toggles the current item in the selection set
+  menu_items_drawer drawer = draw_menu_items;
+};
+
+// What the caller keeps between keys and the engine moves.
+struct menu_cursor {
+  int16_t row = 1, col = 1;  // the cursor's cell in the grid
+  int16_t current = 0;       // the highlighted item, 0 none
+  selection_set selection = 0;
+};
+
+// One key: a scan code when extended, else a character.  The engine may
+// rewrite the code (Home and PgUp become Up, End and PgDn Down, in mode 3
+// Right Down and Left Up) and callers read the rewritten value.
+struct menu_key {
+  bool extended = false;
+  int16_t code = 0;
+};
+
+// Draws the menu as the cursor has it: its current item and its selection.
+// A menu is drawn so before its first key.
+void draw_menu(const menu_description& menu, const menu_cursor& cursor);
+
+// Applies one key to a menu and redraws it.
+//
+// Refused, with the mode's result for leaving on that key and with nothing
+// changed or drawn: a mode outside 0..3 (result 3); any key on a grid that
+// holds no item; Space with multi > 1 when current is outside 1..32, since
+// the item has no bit in the selection set.
+menu_result menu_select(const menu_description& menu, menu_cursor& cursor, menu_key& key);
 
 // ---------------------------------------------------------------- step_in_view
 // One step of a cursor along a line of total places seen through a view of

@@ -243,19 +243,15 @@ void options_panel() {
   const std::vector<uint8_t> descriptor = make_menu_descriptor(top + 1, 1, columns);
   int grid_rows = 0, grid_cols = 0;
   const std::vector<uint8_t> grid = make_menu_grid(descriptor, grid_rows, grid_cols);
-  int16_t& row = options_panel_state.row;
-  int16_t& col = options_panel_state.column;
-  if (row < 1 || row > kItems) row = 7;
-  col = 1;
-  int16_t current = row;
-  selection_set selection = 0;
-  int16_t result = 0;
-  int16_t key = last_key_code;
-  auto menu = [&](bool draw_only, bool extended) {
-    menu_select(menu_standalone, draw_only, extended, key, row, col, grid_rows, grid_cols, 1, descriptor, grid,
-                selection, current, result);
-  };
-  menu(true, false);
+  const menu_description menu{.descriptor = descriptor, .grid = grid, .rows = grid_rows, .cols = grid_cols};
+  // The cursor's cell is kept in the panel's record: the next opening starts
+  // on it.
+  options_panel_record& panel = options_panel_state;
+  if (panel.row < 1 || panel.row > kItems) panel.row = 7;
+  panel.column = 1;
+  menu_cursor cursor{.row = panel.row, .col = panel.column, .current = panel.row};
+  const int16_t& current = cursor.current;
+  draw_menu(menu, cursor);
   draw_values(top);
 
   for (;;) {
@@ -280,12 +276,14 @@ void options_panel() {
         options_panel_state.leave_key = static_cast<int16_t>(bios_word(static_cast<uint8_t>(k)));
         break;
       }
-      key = static_cast<int16_t>(k);
-      menu(false, true);
+      menu_key key{.extended = true, .code = static_cast<int16_t>(k)};
+      const menu_result result = menu_select(menu, cursor, key);
+      panel.row = cursor.row;
+      panel.column = cursor.col;
       if (is_function_key(k) && result == menu_stay) run_item(current, rows);
     }
     // An item may have drawn over the menu: it is drawn again with the values.
-    menu(true, false);
+    draw_menu(menu, cursor);
     draw_values(top);
   }
 

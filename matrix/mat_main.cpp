@@ -100,9 +100,10 @@ int main_menu_choice() {
   const std::vector<uint8_t> descriptor = make_menu_descriptor(7, 2, {{6, {"c - Create", "u - Update"}}});
   int rows = 0, cols = 0;
   const std::vector<uint8_t> grid = make_menu_grid(descriptor, rows, cols);
-  int16_t row = 1, col = 1, current = 1, result = 0, key = 0;
-  selection_set chosen = 0;
-  menu_select(menu_standalone, true, false, key, row, col, rows, cols, 1, descriptor, grid, chosen, current, result);
+  const menu_description menu{.descriptor = descriptor, .grid = grid, .rows = rows, .cols = cols};
+  menu_cursor cursor{.current = 1};
+  const int16_t& current = cursor.current;
+  draw_menu(menu, cursor);
   for (;;) {
     key_press k = read_key_press();
     if (!k.extended) {
@@ -112,9 +113,8 @@ int main_menu_choice() {
       if (c == 'u') return 2;
       if ((c == char_enter || c == char_space) && current >= 1) return current;
     }
-    key = k.code;
-    menu_select(menu_standalone, false, k.extended, key, row, col, rows, cols, 1, descriptor, grid, chosen, current,
-                result);
+    menu_key key{.extended = k.extended, .code = k.code};
+    menu_select(menu, cursor, key);
   }
 }
 
@@ -230,9 +230,8 @@ void raw_file_name_entry() {
 bool draw_create_box(int16_t current, const std::vector<uint8_t>& descriptor, const std::vector<uint8_t>& grid) {
   static const int kRows[] = {5, 7, 9};
   shared_state.progress_row = static_cast<int16_t>(kRows[current >= 1 && current <= 3 ? current - 1 : 0]);
-  int16_t row = current, col = 1, shown = current, result = 0, key = 0;
-  selection_set chosen = 0;
-  menu_select(menu_standalone, true, false, key, row, col, 3, 1, 1, descriptor, grid, chosen, shown, result);
+  draw_menu({.descriptor = descriptor, .grid = grid, .rows = 3, .cols = 1},
+            menu_cursor{.row = current, .current = current});
   set_write_pos(5, 24);
   show_option_row(3, session.type, kTypeTexts);
   set_write_pos(7, 24);
@@ -256,8 +255,8 @@ void run_create() {
   blank_box(4, 2, 78, 16);
   const std::vector<uint8_t> descriptor =
       make_menu_descriptor(5, 2, {{6, {"m - matrix of:", "i - input from:", "f - file name:"}}});
-  int16_t current = 1, row = 1, col = 1, result = 0;
-  selection_set chosen = 0;
+  menu_cursor cursor{.current = 1};
+  int16_t &current = cursor.current, &row = cursor.row;
   for (;;) {
     const std::vector<uint8_t> grid = {1, 2, static_cast<uint8_t>(session.source == source_raw ? 3 : 0)};
     const bool ready = draw_create_box(current, descriptor, grid);
@@ -295,8 +294,8 @@ void run_create() {
       continue;
     }
     if (k.extended) {
-      int16_t scan = k.code;
-      menu_select(menu_standalone, false, true, scan, row, col, 3, 1, 1, descriptor, grid, chosen, current, result);
+      menu_key scan{.extended = true, .code = k.code};
+      menu_select({.descriptor = descriptor, .grid = grid, .rows = 3, .cols = 1}, cursor, scan);
       if (current < 1) current = row;
     }
   }

@@ -243,14 +243,14 @@ int run_pull_down(const pull_down& p) {
   open_pull_down(top, p.column, p.width, n, p.title_column, p.title);
   std::vector<uint8_t> descriptor = menu_bytes(top + 1, {{p.item_column, p.items}});
   std::vector<uint8_t> grid = numbered_grid(n);
-  int16_t current = com_menus.pull_down_item[p.number];
-  int16_t row = current, col = 1, result = 0, key = 0;
-  selection_set chosen = 0;
+  const menu_description menu{.descriptor = descriptor, .grid = grid, .rows = n, .cols = 1};
+  menu_cursor cursor;
+  int16_t key = 0;
   auto draw = [&] {
-    current = com_menus.pull_down_item[p.number];
-    row = current;
-    col = 1;
-    menu_select(0, true, false, key, row, col, n, 1, 1, descriptor, grid, chosen, current, result);
+    cursor.current = com_menus.pull_down_item[p.number];
+    cursor.row = cursor.current;
+    cursor.col = 1;
+    draw_menu(menu, cursor);
   };
   draw();
   for (;;) {
@@ -272,7 +272,10 @@ int run_pull_down(const pull_down& p) {
       }
     }
     if (!act) {
-      menu_select(0, false, extended, key, row, col, n, 1, 1, descriptor, grid, chosen, current, result);
+      menu_key k{.extended = extended, .code = key};
+      menu_select(menu, cursor, k);
+      key = k.code;
+      const int16_t current = cursor.current;
       if (current >= 1 && current <= n) com_menus.pull_down_item[p.number] = static_cast<uint8_t>(current);
       act = !extended && key != 0 && std::strchr(p.letters, key) != nullptr;
     }
@@ -311,9 +314,7 @@ void draw_menu_bar() {
   for (const bar_entry& e : kBar) columns.push_back({e.column, {e.text}});
   std::vector<uint8_t> descriptor = menu_bytes(rows() - 1, columns);
   std::vector<uint8_t> grid = numbered_grid(5);
-  int16_t key = 0, row = 1, col = 1, current = 0, result = 0;
-  selection_set chosen = 0;
-  menu_select(0, true, false, key, row, col, 1, 5, 1, descriptor, grid, chosen, current, result);
+  draw_menu({.descriptor = descriptor, .grid = grid, .rows = 1, .cols = 5}, menu_cursor{});
 }
 
 void main_menu_loop() {

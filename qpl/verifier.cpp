@@ -519,14 +519,15 @@ void options_window(int row, int column) {
   const std::vector<uint8_t> descriptor = make_menu_descriptor(row + 2, 1, {{column + 2, texts}});
   int rows = 0, cols = 0;
   const std::vector<uint8_t> grid = make_menu_grid(descriptor, rows, cols);
-  int16_t grid_row = 1, grid_col = 1, current = 1, result = 0, key = 0;
-  selection_set chosen = 0;
-  auto select = [&](bool draw_only, bool extended, int16_t k) {
-    key = k;
-    menu_select(menu_standalone, draw_only, extended, key, grid_row, grid_col, rows, cols, 1, descriptor, grid,
-                chosen, current, result);
+  const menu_description menu{.descriptor = descriptor, .grid = grid, .rows = rows, .cols = cols};
+  menu_cursor cursor{.current = 1};
+  const int16_t& current = cursor.current;
+  menu_result result = menu_stay;
+  auto select = [&](bool extended, int16_t code) {
+    menu_key key{.extended = extended, .code = code};
+    result = menu_select(menu, cursor, key);
   };
-  select(true, false, 0);
+  draw_menu(menu, cursor);
   draw_option_values(row, column);
 
   for (;;) {
@@ -536,7 +537,7 @@ void options_window(int row, int column) {
     if (byte == kExtendedPrefix) {
       uint8_t scan = 0;
       key_reader(scan);
-      select(false, true, scan);
+      select(true, scan);
       continue;
     }
     if (byte == char_esc) break;
@@ -545,7 +546,7 @@ void options_window(int row, int column) {
     } else {
       int16_t c = byte;
       if (c >= 'A' && c <= 'Z') c = static_cast<int16_t>(c - 'A' + 'a');
-      select(false, false, c);
+      select(false, c);
       const bool hot = c == 'f' || c == 'v' || c == 'a';
       if (hot && result == menu_stay && current >= 1 && current <= kOptionItems) toggle_option(current);
     }

@@ -52,16 +52,24 @@ struct menu {
     current = static_cast<int16_t>(g);
   }
   int16_t press(int k, bool extended) {
-    key = static_cast<int16_t>(k);
-    menu_select(mode, false, extended, key, row, col, rows, cols, multi, descriptor, grid, selection, current,
-                result);
+    menu_cursor cursor{.row = row, .col = col, .current = current, .selection = selection};
+    menu_key pressed{.extended = extended, .code = static_cast<int16_t>(k)};
+    result = menu_select(description(), cursor, pressed);
+    take(cursor);
+    key = pressed.code;
     return result;
   }
   int16_t ext(int scan) { return press(scan, true); }
   int16_t chr(char c) { return press(static_cast<uint8_t>(c), false); }
-  void draw() {
-    int16_t k = 0;
-    menu_select(mode, true, false, k, row, col, rows, cols, multi, descriptor, grid, selection, current, result);
+  void draw() { draw_menu(description(), {.row = row, .col = col, .current = current, .selection = selection}); }
+  menu_description description() const {
+    return {.mode = mode, .descriptor = descriptor, .grid = grid, .rows = rows, .cols = cols, .multi = multi};
+  }
+  void take(const menu_cursor& cursor) {
+    row = cursor.row;
+    col = cursor.col;
+    current = cursor.current;
+    selection = cursor.selection;
   }
 };
 
