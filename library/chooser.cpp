@@ -223,7 +223,8 @@ int file_list_browser() {
   auto* marker = hot_key_context.file_field_end;
   bool file_mode = marker != nullptr && hot_key_context.field_text != nullptr;
   int end = file_mode ? static_cast<int>(*marker) : 0;
-  int result = browse(file_mode, hot_key_context.field_text, kFileFieldPositions, end);
+  const int capacity = std::min(hot_key_context.field_length, kFileFieldPositions);
+  int result = browse(file_mode, hot_key_context.field_text, capacity, end);
   if (result == 1) set_end_word(marker, end);
   return result;
 }

@@ -140,6 +140,7 @@ class text_field {
       : row_(row), col_(col), text_(text), max_length_(max_length), shown_(shown), limit_(limit), end_(end),
         mode_(mode), line_(text, limit, end, field_editors.insert_mode) {
     hot_key_context.field_text = text;
+    hot_key_context.field_length = max_length;
     line_.measure();
     std::memcpy(saved_, text, static_cast<size_t>(limit));
   }

@@ -69,6 +69,7 @@ struct hot_key_context_record {
   uint8_t fkey_table[10] = {kKeyAvailable, kKeyAvailable, kKeyAvailable, kKeyAvailable, kKeyAvailable,
                             kKeyAvailable, kKeyAvailable, kKeyAvailable, kKeyAvailable, 0};
   char* field_text = nullptr;  // the active field's text
+  int field_length = 0;        // and its length: what may be written into it
   const char* variable_names = nullptr;
   int* file_field_end = nullptr;      // non-null while a file-name field is edited: its end position
   int* variable_field_end = nullptr;  // non-null while a variable field is edited: its end position

@@ -206,6 +206,7 @@ TEST_F(ChooserTest, EnterPutsTheChosenNameIntoTheField) {
   std::memcpy(text, "sub/*.qor", 9);
   end_word_type end_word = 10;
   hot_key_context.field_text = text;
+  hot_key_context.field_length = 40;
   hot_key_context.file_field_end = &end_word;
   qor_test::script_keys(std::string("\0\x4d\r", 3));  // Right to the second name, Enter
   EXPECT_EQ(file_list_browser(), 1);
@@ -234,6 +235,39 @@ TEST_F(ChooserTest, ANameThatDoesNotFitTheFieldIsRefused) {
   EXPECT_EQ(field_chooser(text, 40, end), 2);
   EXPECT_GT(plat::tone_count(), tones) << "the refusal beeps";
   EXPECT_EQ(std::string(text, field.size()), field) << "the field is left alone";
+}
+
+// F1 in a field shorter than the chooser's 40 positions: a name that fits is
+// put in and blanked to the field's end, one that does not is refused; the
+// bytes after the field are never written.
+TEST_F(ChooserTest, F1KeepsTheChosenNameWithinAShortField) {
+  write_file("sub/a.qor", "x");
+  write_file("sub/longname.qor", "x");  // "sub/longname.qor" is 16 > 12 positions
+  constexpr int kField = 12;
+  const std::string start = "sub/*.*     ";
+  struct {
+    const char* name;
+    std::string keys;
+    std::string field;
+    bool beeps;
+  } const cases[] = {
+      {"fits", std::string("\0\x3b\r", 3), "sub/a.qor   ", false},
+      {"too long", std::string("\0\x3b\0\x4d\r\x1b\x1b", 7), start, true},
+  };
+  tone_factor = 1.0f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = start + std::string(40, '#');  // what follows the field
+    int end = 8, mode = 0, key = 0, cursor = 1;
+    hot_key_context.file_field_end = &end;
+    long tones = plat::tone_count();
+    qor_test::script_keys(c.keys);
+    edit_field(mode, key, 5, 10, text.data(), kField, kField, cursor, end);
+    EXPECT_EQ(text.substr(0, kField), c.field);
+    EXPECT_EQ(text.substr(kField), std::string(40, '#')) << "nothing is written past the field";
+    EXPECT_EQ(plat::tone_count() > tones, c.beeps);
+  }
+  hot_key_context = hot_key_context_record{};
 }
 
 TEST_F(ChooserTest, NoListGivesItsMessage) {
