@@ -138,6 +138,16 @@ void draw_usermenu_items(int current, selection_set, menu_descriptor descriptor,
   }
 }
 
+menu_result usermenu_select(const menu_description& menu, menu_cursor& cursor, menu_key& key, bool draw_only) {
+  menu_description own = menu;
+  own.drawer = draw_usermenu_items;
+  if (draw_only) {
+    draw_menu(own, cursor);
+    return menu_stay;
+  }
+  return menu_select(own, cursor, key);
+}
+
 int pick_user_menu() {
   const picker_menu menu = build_menu();
   colour_normal();
@@ -151,18 +161,14 @@ int pick_user_menu() {
                                 .grid = menu.grid,
                                 .rows = kPerColumn,
                                 .cols = 2,
-                                .multi = kListSize,
-                                .drawer = draw_usermenu_items};
+                                .multi = kListSize};
   menu_cursor cursor{.current = 1};
   const int16_t& current = cursor.current;
   menu_key key;
   bool first = true;
   for (;;) {
     cursor.selection = 0;
-    if (first)
-      draw_menu(picker, cursor);
-    else
-      menu_select(picker, cursor, key);
+    usermenu_select(picker, cursor, key, first);
     first = false;
     draw_marks(marks.set);
     rebuild_marked_list(marks);

@@ -32,6 +32,12 @@ void rebuild_marked_list(usermenu_marks& marks);
 void draw_usermenu_items(int current, selection_set selection, menu_descriptor descriptor, int current_attribute,
                          int chosen_attribute);
 
+// The picker's instance of the menu engine: menu_select's turn with the
+// picker's own drawing step, draw_usermenu_items, whatever drawer the
+// description names.  With draw_only the menu is only drawn (its first
+// turn) and the key is not looked at.
+menu_result usermenu_select(const menu_description& menu, menu_cursor& cursor, menu_key& key, bool draw_only);
+
 // The picker, run until Esc or Enter with one to eight marks.  Enter stores
 // the marked entries as the user menu.  The result is the user menu's
 // count afterwards.
