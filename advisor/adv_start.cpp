@@ -13,7 +13,7 @@
 
 namespace qor {
 
-void qor_adv_start() {
+void adv_library_startup() {
   reset_shared_state();
   variant.advisor = true;
   load_command_language_data();
@@ -25,13 +25,26 @@ void qor_adv_start() {
   alloc_window_save_area();
   flush_input();
   reset_windows();
+}
+
+void adv_start() {
+  adv_library_startup();
   adv_reset_state();
+}
+
+void qor_adv_start() {
+  adv_start();
   if (load_advisor_data() != 0) adv_leave();
   if (screen_rows() != 25) set_ega_lines();
   adv_reset_state();
   reset_windows();
   set_cursor(1, adv_state.rows_on_screen + 1);
   adv_draw_frame();
+}
+
+void adv_main() {
+  qor_adv_start();
+  advisor_loop();
 }
 
 }  // namespace qor

@@ -20,4 +20,9 @@ void qor_cus_start() {
   customiser_pass(false);
 }
 
+void customise_main() {
+  qor_cus_start();
+  customiser_key_loop();
+}
+
 }  // namespace qor

@@ -109,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::feed_keys(data + 1, size - 1);
   bool ended = false;
   try {
-    qor::qor_cus_start();
-    qor::customiser_key_loop();
+    qor::customise_main();
   } catch (const program_ended&) {
     ended = true;
   } catch (const keys_given_up&) {

@@ -19,6 +19,11 @@
 namespace qor {
 
 void qor_com_start() {
+  init_screen();
+  load_state_file();
+}
+
+void init_screen() {
   // The main menu's screen height, the cursor parked below it.
   program_state.screen_rows = static_cast<int16_t>(screen_rows());
   set_cursor(0, program_state.screen_rows + 1);
@@ -37,9 +42,7 @@ void qor_com_start() {
   // The task table's reset opens the dictionary on the current data file.
   init_dictionary();
   reset_tasks();
-  // The program's files, then the state its last run left.
   init_program_files();
-  load_state_file();
 }
 
 void install_qor_com_hooks() {

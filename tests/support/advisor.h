@@ -92,8 +92,7 @@ class advisor_test : public library_test {
 inline int run_qor_adv(const std::string& keys) {
   script_keys(keys);
   try {
-    qor::qor_adv_start();
-    qor::advisor_loop();
+    qor::adv_main();
   } catch (const process_ended& e) {
     return e.code;
   } catch (const keys_ran_out&) {

@@ -46,8 +46,7 @@ class customiser_test : public library_test {
     script_keys(keys);
     int status = -1;
     try {
-      qor::qor_cus_start();
-      qor::customiser_key_loop();
+      qor::customise_main();
     } catch (const process_ended& e) {
       status = e.code;
     } catch (const keys_ran_out&) {
