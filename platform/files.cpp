@@ -47,8 +47,16 @@ constexpr std::array<int, kMaxHandles> all_free() {
   return fds;
 }
 
+// The descriptors by slot.  Constant-initialised (checked by constinit),
+// so a slot is free from the first instruction, whatever runs before the
+// file table's own initialisation: the saves under way hold strings, which
+// some standard libraries cannot build at compile time.
+struct handle_slots {
+  std::array<int, kMaxHandles> fds = all_free();
+};
+constinit handle_slots slots;
+
 struct file_table {
-  std::array<int, kMaxHandles> fds = all_free();  // by slot
   // The save under way on a slot's handle, if any: its new file is deleted
   // when the handle is closed without the save being finished.
   Replacement replacements[kMaxHandles];
@@ -61,7 +69,7 @@ file_table files;
 int slot_of(int16_t handle) {
   int i = handle - kFirstHandle;
   if (i < 0 || i >= kMaxHandles) return -1;
-  return files.fds[i];
+  return slots.fds[i];
 }
 
 // The descriptor of a file handle; -1 for a bad handle and for the printer.
@@ -109,8 +117,8 @@ int map_errno(int e, const std::string& path) {
 
 int take_handle(int fd, int& error) {
   for (int i = 0; i < kMaxHandles; ++i) {
-    if (files.fds[i] != -1) continue;
-    files.fds[i] = fd;
+    if (slots.fds[i] != -1) continue;
+    slots.fds[i] = fd;
     return kFirstHandle + i;
   }
   if (fd >= 0) ::close(fd);
@@ -340,7 +348,7 @@ void note_file_change() { ++detail::g_file_changes; }
 void file_close(int16_t handle, int& error) {
   note_file_change();
   if (is_printer_handle(handle)) {
-    files.fds[handle - kFirstHandle] = -1;
+    slots.fds[handle - kFirstHandle] = -1;
     printer_device_close();
     return;
   }
@@ -355,7 +363,7 @@ void file_close(int16_t handle, int& error) {
   } else {
     ::close(fd);
   }
-  files.fds[handle - kFirstHandle] = -1;
+  slots.fds[handle - kFirstHandle] = -1;
 }
 
 // ---------------------------------------------------------------- reading
@@ -516,7 +524,7 @@ void abandon_unfinished_saves() {
   for (int i = 0; i < kMaxHandles; ++i) {
     Replacement& r = files.replacements[i];
     if (r.fd < 0) continue;
-    if (files.fds[i] == r.fd) files.fds[i] = -1;
+    if (slots.fds[i] == r.fd) slots.fds[i] = -1;
     replace_abandon(r);
   }
 }
@@ -624,7 +632,7 @@ void file_replace_commit(int16_t handle, bool sync, int& error, bool keep_open) 
     r = Replacement{};
     return;
   }
-  files.fds[handle - kFirstHandle] = -1;
+  slots.fds[handle - kFirstHandle] = -1;
   if (!replace_finish(r, sync)) error = map_errno(errno, target);
 }
 
@@ -662,7 +670,7 @@ int16_t file_open_own(const std::string& name, int& error) {
 int close_all_files() {
   int closed = 0;
   for (int i = 0; i < kMaxHandles; ++i) {
-    if (files.fds[i] == -1) continue;
+    if (slots.fds[i] == -1) continue;
     int error = 0;
     file_close(static_cast<int16_t>(kFirstHandle + i), error);
     ++closed;
