@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_data_file.h"
 #include "library/dos.h"
-#include "library/startup.h"
 #include "library/state.h"
-#include "library/windows.h"
 #include "matrix/case_reader.h"
-#include "matrix/datafile.h"
-#include "matrix/datafile_open.h"
 #include "matrix/value_review.h"
 #include "platform/platform.h"
-#include "tools/qorfix_writer.h"
 
 namespace {
 
@@ -37,9 +33,7 @@ struct data_file_fixture {
     char d[] = "/tmp/qcr.XXXXXX";
     if (!mkdtemp(d) || chdir(d) != 0) std::abort();
     dir = d;
-    std::string description = "kind raw\nheader \"Bench\"\nvars 50 V\nset cases 100000\n";
-    std::string bytes, error;
-    if (!qorfix::make(description, bytes, error)) std::abort();
+    const std::string bytes = qor::bench::raw_data_file_header("Bench", kVariables, kCases);
     first_case = static_cast<int32_t>(bytes.size());
     std::mt19937 random(7);
     std::string cases(static_cast<size_t>(kCases) * kRecord, '\0');
@@ -47,10 +41,7 @@ struct data_file_fixture {
       float v = static_cast<float>(random() % 1000) / 8.0f;
       std::memcpy(&cases[i], &v, 4);
     }
-    FILE* f = std::fopen("BIG.QOR", "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fwrite(cases.data(), 1, cases.size(), f);
-    std::fclose(f);
+    qor::bench::write_data_file("BIG.QOR", bytes, cases);
   }
   ~data_file_fixture() { std::filesystem::remove_all(dir); }
 };
@@ -60,32 +51,7 @@ data_file_fixture& fixture() {
   return f;
 }
 
-void open_big() {
-  qor::reset_library();
-  qor::reset_data_file_layer();
-  qor::reset_case_reader();
-  qor::variant.build = qor::side::module;
-  qor::program_code = 28;
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-  static std::vector<uint8_t> room[qor::kSectionBuffers + 1];
-  qor::section_buffers buffers{};
-  for (int k = 1; k <= qor::kSectionBuffers; ++k) {
-    room[k].assign(1024, 0);
-    buffers.data[k] = room[k].data();
-    buffers.capacity[k] = 1024;
-  }
-  qor::section_size_table sizes{};
-  int32_t cases = 0;
-  int16_t n = 0, name_length = 0, sections = 0;
-  char name[41];
-  qor::set_field(name, 40, "BIG.QOR");
-  if (qor::open_matrix_input(false, 24, 2, 3, qor::kRawDataFile, cases, n, name, name_length, sections, sizes,
-                             buffers) != 0)
-    std::abort();
-  qor::shared_state.data_unit = 3;
-  qor::shared_state.variable_count = n;
-  qor::shared_state.case_count = cases;
-}
+void open_big() { qor::bench::open_raw_data_file("BIG.QOR"); }
 
 void read_all_cases(benchmark::State& state) {
   plat::init_headless();

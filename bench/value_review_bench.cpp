@@ -17,16 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_data_file.h"
 #include "library/dos.h"
-#include "library/startup.h"
 #include "library/state.h"
-#include "library/windows.h"
 #include "matrix/case_reader.h"
-#include "matrix/datafile.h"
-#include "matrix/datafile_open.h"
 #include "matrix/value_review.h"
 #include "platform/platform.h"
-#include "tools/qorfix_writer.h"
 
 namespace {
 
@@ -43,10 +39,7 @@ struct review_file {
     char d[] = "/tmp/qvr.XXXXXX";
     if (!mkdtemp(d)) std::abort();
     dir = d;
-    std::string description =
-        "kind raw\nheader \"Review\"\nvars " + std::to_string(kVariables) + " V\nset cases " + std::to_string(kCases) + "\n";
-    std::string bytes, error;
-    if (!qorfix::make(description, bytes, error)) std::abort();
+    const std::string bytes = qor::bench::raw_data_file_header("Review", kVariables, kCases);
     std::mt19937 random(5);
     std::string cases(static_cast<size_t>(kCases) * kRecord, '\0');
     for (int distinct : {1000, 4460}) {
@@ -63,10 +56,7 @@ struct review_file {
         float f = static_cast<float>(random() % 100000);
         std::memcpy(&cases[static_cast<size_t>(c) * kRecord + 4 * static_cast<size_t>(v - 1)], &f, 4);
       }
-    FILE* f = std::fopen((dir + "/REVIEW.QOR").c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fwrite(cases.data(), 1, cases.size(), f);
-    std::fclose(f);
+    qor::bench::write_data_file(dir + "/REVIEW.QOR", bytes, cases);
   }
   ~review_file() { std::filesystem::remove_all(dir); }
 };
@@ -77,31 +67,8 @@ review_file& file() {
 }
 
 void open_review_file(int32_t cases) {
-  qor::reset_library();
-  qor::reset_data_file_layer();
-  qor::reset_case_reader();
+  qor::bench::open_raw_data_file(file().dir + "/REVIEW.QOR", cases);  // the first cases of the file
   qor::reset_value_review();
-  qor::variant.build = qor::side::module;
-  qor::program_code = 28;
-  qor::record_window_save_area(qor::window_save_area, qor::kWindowSaveAreaBytes);
-  static std::vector<uint8_t> room[qor::kSectionBuffers + 1];
-  qor::section_buffers buffers{};
-  for (int k = 1; k <= qor::kSectionBuffers; ++k) {
-    room[k].assign(1024, 0);
-    buffers.data[k] = room[k].data();
-    buffers.capacity[k] = 1024;
-  }
-  qor::section_size_table sizes{};
-  int32_t in_file = 0;
-  int16_t n = 0, name_length = 0, sections = 0;
-  char name[41];
-  qor::set_field(name, 40, (file().dir + "/REVIEW.QOR").c_str());
-  if (qor::open_matrix_input(false, 24, 2, 3, qor::kRawDataFile, in_file, n, name, name_length, sections, sizes,
-                             buffers) != 0)
-    std::abort();
-  qor::shared_state.data_unit = 3;
-  qor::shared_state.variable_count = n;
-  qor::shared_state.case_count = cases;  // the first cases of the file
 }
 
 // The list waits for a key: Enter picks the first value.  No key waits

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,11 +21,7 @@ using qor_test::write_file;
 
 namespace fs = std::filesystem;
 
-// Runs a command line; its exit status (-1 when it did not end normally).
-int run(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using qor_test::run_command;
 
 std::string program(const std::string& name) { return Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/" + name); }
 
@@ -55,7 +50,7 @@ TEST(HeadlessKeys, AKeyFileMustBeARegularFileOfBoundedSize) {
     SCOPED_TRACE(c.keys);
     // Refused at once: no key is typed, so the program ends at its first
     // wait for a key (3); the time limit catches an endless read.
-    int status = run("QOR_KEYS=" + std::string(c.keys) + " QOR_DOS_FREE=36864 timeout 20 " + program("qor_com") +
+    int status = run_command("QOR_KEYS=" + std::string(c.keys) + " QOR_DOS_FREE=36864 timeout 20 " + program("qor_com") +
                      " 2> err.txt");
     EXPECT_EQ(status, 3);
     EXPECT_EQ(read_file("err.txt"), std::string(c.error) + "\n");
@@ -83,7 +78,7 @@ TEST(HeadlessKeys, TheHandOverLivesInAPrivateDirectoryAndNothingPlantedIsTaken) 
                           "printf q > \"$d/../$(basename \"$QOR_KEYS\").left\"\n"
                           "exit 0");
   write_file("menu.keys", "4\x1b");
-  int status = run("QOR=" + Tmux::shell_quote(pkg) + " TMPDIR=" + Tmux::shell_quote(tmp) +
+  int status = run_command("QOR=" + Tmux::shell_quote(pkg) + " TMPDIR=" + Tmux::shell_quote(tmp) +
                    " QOR_KEYS=menu.keys QOR_DOS_FREE=36864 PATH=/usr/bin:/bin timeout 20 " +
                    Tmux::shell_quote(std::string(QOR_STANDINS_DIR) + "/qor") + " 2> err.txt");
   // The menu's own Esc came back and ended it; a planted "q" would have
@@ -117,14 +112,14 @@ TEST(HeadlessKeys, TheKeysLeftNeverFollowALinkNorReplaceAFile) {
   write_file("go.keys", "\x1b" "abc");
   for (const char* left : {"link.left", "planted.left"}) {
     SCOPED_TRACE(left);
-    int status = run("QOR_KEYS=go.keys QOR_KEYS_LEFT=" + std::string(left) + " QOR_DOS_FREE=36864 timeout 20 " +
+    int status = run_command("QOR_KEYS=go.keys QOR_KEYS_LEFT=" + std::string(left) + " QOR_DOS_FREE=36864 timeout 20 " +
                      program("qor_com") + " 2> err.txt");
     EXPECT_EQ(status, 211) << read_file("err.txt");
   }
   EXPECT_EQ(read_file("victim"), "precious");
   EXPECT_EQ(read_file("planted.left"), "planted");
   // A new name gets the keys left.
-  EXPECT_EQ(run("QOR_KEYS=go.keys QOR_KEYS_LEFT=new.left QOR_DOS_FREE=36864 timeout 20 " + program("qor_com")), 211);
+  EXPECT_EQ(run_command("QOR_KEYS=go.keys QOR_KEYS_LEFT=new.left QOR_DOS_FREE=36864 timeout 20 " + program("qor_com")), 211);
   EXPECT_EQ(read_file("new.left"), "abc");
   struct stat st;
   ASSERT_EQ(stat("new.left", &st), 0);

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "library/paths.h"
-#include "qpl/com_start.h"
-#include "qpl/dictionary.h"
 #include "qpl/editor_help.h"
 #include "qpl/keywords.h"
 #include "qpl/verifier.h"
@@ -113,18 +111,7 @@ std::vector<std::string> variable_names(const std::vector<std::vector<std::strin
   return names;
 }
 
-class AdvisorQpl : public qor_test::translator_test {
- protected:
-  void SetUp() override {
-    translator_test::SetUp();
-    init_dictionary();
-    install_qor_com_hooks();
-  }
-  void TearDown() override {
-    free_dictionary();
-    translator_test::TearDown();
-  }
-};
+class AdvisorQpl : public qor_test::dictionary_translator_test {};
 
 TEST_F(AdvisorQpl, EveryStatementAConclusionOffersVerifies) {
   const std::vector<std::vector<std::string>> statements = advisor_statements();

@@ -4,7 +4,6 @@
 // real terminal under tmux.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,11 +31,7 @@ std::string make_package(const std::string& dir) {
   return pkg;
 }
 
-// Runs a command line; its exit status.
-int run(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using qor_test::run_command;
 
 std::string f(int n) { return qor_test::ext(0x3A + n); }
 
@@ -51,7 +46,7 @@ TEST(LauncherHeadless, TheViewerTypesOnFromTheProgramsKeys) {
   write_file("keys", f(9) + f(1) + "notes.txt\r" + "\x1b" + "\x1b");
   std::string cmd = "QOR='" + pkg + "' QOR_KEYS=keys QOR_SCREEN=screen QOR_ROWS=25 " +
                     Tmux::shell_quote(QOR_LAUNCH_DEMO) + " 2>err";
-  EXPECT_EQ(run(cmd), 3) << read_file("err");
+  EXPECT_EQ(run_command(cmd), 3) << read_file("err");
   std::string screen = read_file("screen");
   EXPECT_NE(screen.find("DEMO SCREEN row 01"), std::string::npos) << screen;
   EXPECT_NE(screen.find("DEMO SCREEN row 25"), std::string::npos) << screen;
@@ -89,17 +84,17 @@ TEST(LauncherHeadless, ViewersShowTheirFilesAndFailOnBadOnes) {
   write_file("data.qor", small_data_file());
   write_file("esc", "\x1b");
   std::string qdat = std::string(QOR_STANDINS_DIR) + "/qor_qdat";
-  EXPECT_EQ(run("QOR_KEYS=esc QOR_SCREEN=screen QOR_ROWS=25 '" + qdat + "' DATA.QOR"), 0);
+  EXPECT_EQ(run_command("QOR_KEYS=esc QOR_SCREEN=screen QOR_ROWS=25 '" + qdat + "' DATA.QOR"), 0);
   std::string screen = read_file("screen");
   for (const char* text : {"RAW data", "Heights and weights", "HEIGHT", "WEIGHT", "1.75", "72.5"})
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   // A cut file shows what it holds; a text file is not a data file.
   write_file("cut.qor", small_data_file().substr(0, 100));
-  EXPECT_EQ(run("QOR_KEYS=esc QOR_SCREEN=screen '" + qdat + "' cut.qor"), 0);
+  EXPECT_EQ(run_command("QOR_KEYS=esc QOR_SCREEN=screen '" + qdat + "' cut.qor"), 0);
   write_file("notes.txt", "hello\n");
-  EXPECT_NE(run("QOR_KEYS=esc '" + qdat + "' notes.txt 2>/dev/null"), 0);
+  EXPECT_NE(run_command("QOR_KEYS=esc '" + qdat + "' notes.txt 2>/dev/null"), 0);
   for (const char* v : {"qor_qdat", "qor_sv", "qor_tv"})
-    EXPECT_NE(run("QOR_KEYS=esc '" + std::string(QOR_STANDINS_DIR) + "/" + v + "' missing.file 2>/dev/null"), 0) << v;
+    EXPECT_NE(run_command("QOR_KEYS=esc '" + std::string(QOR_STANDINS_DIR) + "/" + v + "' missing.file 2>/dev/null"), 0) << v;
 }
 
 TEST(LauncherTmux, PanelChooserViewerAndDosCommandComeBackToAnIntactScreen) {

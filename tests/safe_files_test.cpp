@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -26,10 +25,7 @@ using qor_test::write_file;
 
 namespace fs = std::filesystem;
 
-int run(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using qor_test::run_command;
 
 std::string program(const std::string& name) {
   return qor_test::Tmux::shell_quote(std::string(QOR_BUILD_DIR) + "/" + name);
@@ -41,7 +37,7 @@ std::string program(const std::string& name) {
 int run_program(const std::string& name, const std::string& keys, int size_limit_kib = -1) {
   write_file("run.keys", keys);
   std::string limit = size_limit_kib >= 0 ? "ulimit -f " + std::to_string(size_limit_kib) + "; " : "";
-  return run("(" + limit + "QOR_KEYS=run.keys QOR_SCREEN=screen.txt QOR_DOS_FREE=36864 timeout 60 " + program(name) +
+  return run_command("(" + limit + "QOR_KEYS=run.keys QOR_SCREEN=screen.txt QOR_DOS_FREE=36864 timeout 60 " + program(name) +
              ") 2> err.txt");
 }
 
@@ -100,14 +96,14 @@ TEST(SafeFiles, AProgramSavedOverTheFileSizeLimitIsAFullDiskThatKeepsTheOldFile)
 
 // Runs a shell command as the second user (nobody), in the working directory.
 int as_second_user(const std::string& command) {
-  return run("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " + qor_test::Tmux::shell_quote(command));
+  return run_command("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " + qor_test::Tmux::shell_quote(command));
 }
 
 // conf_qor as a program leaves it, marked as written by the main menu (so
 // that qor_com may execute).
 void write_conf_from_main_menu() {
   write_file("esc.keys", "\x1b");
-  run("QOR_KEYS=esc.keys QOR_DOS_FREE=36864 " + program("qor_adv") + " 2> /dev/null");
+  run_command("QOR_KEYS=esc.keys QOR_DOS_FREE=36864 " + program("qor_adv") + " 2> /dev/null");
   std::string conf = read_file("conf_qor");
   ASSERT_GE(conf.size(), 5u * 81);
   conf.replace(4 * 81 + 45, 5, "    1");
@@ -134,7 +130,7 @@ std::vector<std::string> new_files_left() {
 // bytes, and no new file of a save is left behind.
 TEST(SafeFiles, WhatASecondUserPlantsAtTheProgramsOwnNamesIsNeverWrittenThrough) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
-  if (run("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "setpriv is not installed";
+  if (run_command("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "setpriv is not installed";
   qor_test::temp_dir dir;
   ASSERT_EQ(chmod(".", 0755), 0);
   const std::string mine = dir.path() + "/mine", theirs = dir.path() + "/theirs", shared = dir.path() + "/shared";
@@ -199,7 +195,7 @@ TEST(SafeFiles, WhatASecondUserPlantsAtTheProgramsOwnNamesIsNeverWrittenThrough)
       }
       write_file(dir.path() + "/run.keys", c.keys);
       std::string pkg = c.program == std::string("qor_adv") ? "QOR=" + std::string(QOR_BUILD_DIR) + "/pkg " : "";
-      EXPECT_EQ(run(env + pkg + "QOR_KEYS=" + dir.path() + "/run.keys QOR_SCREEN=" + dir.path() +
+      EXPECT_EQ(run_command(env + pkg + "QOR_KEYS=" + dir.path() + "/run.keys QOR_SCREEN=" + dir.path() +
                     "/screen.txt QOR_DOS_FREE=36864 timeout 60 " + program(c.program) + " 2> /dev/null"),
                 211)
           << read_file(dir.path() + "/screen.txt");
@@ -232,14 +228,14 @@ TEST(SafeFiles, TwoProgramsEndingAtOnceLeaveTheWholeFileOfOne) {
   std::vector<std::string> whole;
   for (int p = 0; p < 2; ++p) {
     std::remove("conf_qor");
-    ASSERT_EQ(run(start + program(programs[p]) + " 2> /dev/null"), 211);
+    ASSERT_EQ(run_command(start + program(programs[p]) + " 2> /dev/null"), 211);
     whole.push_back(read_file("conf_qor"));
-    ASSERT_EQ(run(start + program(programs[1 - p]) + " 2> /dev/null"), 211);
+    ASSERT_EQ(run_command(start + program(programs[1 - p]) + " 2> /dev/null"), 211);
     whole.push_back(read_file("conf_qor"));
   }
   auto is_whole = [&](const std::string& file) { return std::find(whole.begin(), whole.end(), file) != whole.end(); };
   constexpr int kRounds = 30;
-  ASSERT_EQ(run("for i in $(seq " + std::to_string(kRounds) + "); do rm -f conf_qor; " + start + program(programs[0]) +
+  ASSERT_EQ(run_command("for i in $(seq " + std::to_string(kRounds) + "); do rm -f conf_qor; " + start + program(programs[0]) +
                 " 2> /dev/null & " + start + program(programs[1]) + " 2> /dev/null & wait; cp conf_qor result.$i; done"),
             0);
   for (int i = 1; i <= kRounds; ++i) {

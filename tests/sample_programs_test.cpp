@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "qpl/com_start.h"
-#include "qpl/dictionary.h"
 #include "qpl/executor.h"
 #include "qpl/verifier.h"
 #include "support/datafiles.h"
@@ -17,18 +15,7 @@ using namespace qor;
 
 namespace {
 
-class SamplePrograms : public qor_test::translator_test {
- protected:
-  void SetUp() override {
-    translator_test::SetUp();
-    init_dictionary();
-    install_qor_com_hooks();
-  }
-  void TearDown() override {
-    free_dictionary();
-    translator_test::TearDown();
-  }
-};
+class SamplePrograms : public qor_test::dictionary_translator_test {};
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -15,6 +15,38 @@ namespace {
 
 using qor_test::Tmux;
 
+// A package directory with qor_com, the main menu and the module stand-ins,
+// and a work directory holding one sample data file and program.
+struct package {
+  std::string pkg, work;
+};
+void package_with_sample(const qor_test::temp_dir& dir, const std::string& description, const std::string& data_file,
+                         const std::string& program, package& p) {
+  const std::string build = QOR_BUILD_DIR, source = QOR_SOURCE_DIR;
+  p = {dir.path() + "/p", dir.path() + "/w"};
+  mkdir(p.pkg.c_str(), 0755);
+  mkdir(p.work.c_str(), 0755);
+  for (const char* path : {"qor_com", "standins/qor", "standins/qor_module"}) {
+    std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
+    ASSERT_EQ(symlink((build + "/" + path).c_str(), (p.pkg + "/" + name).c_str()), 0);
+  }
+  ASSERT_EQ(std::system(("'" + build + "/tools/qorfix' '" + source + "/data/samples/" + description + "' '" + p.work +
+                         "/" + data_file + "' && cp '" + source + "/data/samples/" + program + "' '" + p.work + "/'")
+                            .c_str()),
+            0);
+}
+
+// From the main menu stand-in: qor_com, then its Load of the program.
+void load_from_the_main_menu(Tmux& t, const std::string& program) {
+  ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
+  ASSERT_TRUE(t.text("4"));
+  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
+  ASSERT_TRUE(t.text("l"));
+  ASSERT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
+  ASSERT_TRUE(t.text(program));
+  ASSERT_TRUE(t.keys({"Enter"}));
+}
+
 TEST(MainMenuOnATerminal, StartsQorComAndTakesTheTerminalBack) {
   if (!qor_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   std::string menu = std::string(QOR_BUILD_DIR) + "/standins/qor";
@@ -50,28 +82,12 @@ TEST(MainMenuOnATerminal, AQplRunCanBeWatched) {
   std::string build = QOR_BUILD_DIR;
   if (access((build + "/standins/qor_module").c_str(), X_OK) != 0) GTEST_SKIP() << "the stand-ins are not built";
   qor_test::temp_dir dir;
-  std::string pkg = dir.path() + "/p", work = dir.path() + "/w";
-  mkdir(pkg.c_str(), 0755);
-  mkdir(work.c_str(), 0755);
-  for (const char* p : {"qor_com", "standins/qor", "standins/qor_module"}) {
-    std::string name = std::string(p).substr(std::string(p).rfind('/') + 1);
-    ASSERT_EQ(symlink((build + "/" + p).c_str(), (pkg + "/" + name).c_str()), 0);
-  }
-  std::string source = QOR_SOURCE_DIR;
-  ASSERT_EQ(std::system(("'" + build + "/tools/qorfix' '" + source + "/data/samples/cars.txt' '" + work +
-                         "/CARS.QOR' && cp '" + source + "/data/samples/CARS.QPL' '" + work + "/'")
-                            .c_str()),
-            0);
+  package p;
+  ASSERT_NO_FATAL_FAILURE(package_with_sample(dir, "cars.txt", "CARS.QOR", "CARS.QPL", p));
 
   Tmux t;
-  ASSERT_TRUE(t.start({pkg + "/qor"}, 80, 25, {{"QOR", pkg}, {"QOR_DOS_FREE", "36864"}}, work));
-  ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
-  ASSERT_TRUE(t.text("4"));
-  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  ASSERT_TRUE(t.text("l"));
-  ASSERT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
-  ASSERT_TRUE(t.text("CARS.QPL"));
-  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.start({p.pkg + "/qor"}, 80, 25, {{"QOR", p.pkg}, {"QOR_DOS_FREE", "36864"}}, p.work));
+  ASSERT_NO_FATAL_FAILURE(load_from_the_main_menu(t, "CARS.QPL"));
   ASSERT_TRUE(t.wait_for("DESC VARS ALL")) << t.last_screen();
   ASSERT_TRUE(qor_test::verify_cleanly_from_the_editor(t));
   ASSERT_TRUE(t.text("x"));
@@ -101,29 +117,13 @@ TEST(MainMenuOnATerminal, ARunEndingInAModuleSaysItIsCompleteAndHowToGoBack) {
   std::string build = QOR_BUILD_DIR;
   if (access((build + "/standins/qor_module").c_str(), X_OK) != 0) GTEST_SKIP() << "the stand-ins are not built";
   qor_test::temp_dir dir;
-  std::string pkg = dir.path() + "/p", work = dir.path() + "/w";
-  mkdir(pkg.c_str(), 0755);
-  mkdir(work.c_str(), 0755);
-  for (const char* p : {"qor_com", "standins/qor", "standins/qor_module"}) {
-    std::string name = std::string(p).substr(std::string(p).rfind('/') + 1);
-    ASSERT_EQ(symlink((build + "/" + p).c_str(), (pkg + "/" + name).c_str()), 0);
-  }
-  std::string source = QOR_SOURCE_DIR;
-  ASSERT_EQ(std::system(("'" + build + "/tools/qorfix' '" + source + "/data/samples/classes.txt' '" + work +
-                         "/CLASSES.QOR' && cp '" + source + "/data/samples/TABLES.QPL' '" + work + "/'")
-                            .c_str()),
-            0);
+  package p;
+  ASSERT_NO_FATAL_FAILURE(package_with_sample(dir, "classes.txt", "CLASSES.QOR", "TABLES.QPL", p));
 
   Tmux t;
-  ASSERT_TRUE(t.start({pkg + "/qor"}, 80, 25, {{"QOR", pkg}, {"QOR_DOS_FREE", "36864"}, {"QOR_MODULE_PACE", "0"}},
-                      work));
-  ASSERT_TRUE(t.wait_for("main menu (stand-in)")) << t.last_screen();
-  ASSERT_TRUE(t.text("4"));
-  ASSERT_TRUE(t.wait_for("l - Load")) << t.last_screen();
-  ASSERT_TRUE(t.text("l"));
-  ASSERT_TRUE(t.wait_for("Enter program name")) << t.last_screen();
-  ASSERT_TRUE(t.text("TABLES.QPL"));
-  ASSERT_TRUE(t.keys({"Enter"}));
+  ASSERT_TRUE(t.start({p.pkg + "/qor"}, 80, 25, {{"QOR", p.pkg}, {"QOR_DOS_FREE", "36864"}, {"QOR_MODULE_PACE", "0"}},
+                      p.work));
+  ASSERT_NO_FATAL_FAILURE(load_from_the_main_menu(t, "TABLES.QPL"));
   ASSERT_TRUE(t.wait_for("STOP")) << t.last_screen();
   ASSERT_TRUE(qor_test::verify_cleanly_from_the_editor(t));
   ASSERT_TRUE(t.text("x"));

@@ -1,5 +1,6 @@
 #include "support/fixture.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,6 +68,11 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 bool file_present(const std::string& path) { return std::filesystem::exists(path); }
+
+int run_command(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 bool new_file_left(const std::string& path) {
   std::filesystem::path p(path);

@@ -32,6 +32,9 @@ class temp_dir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_present(const std::string& path);
+// Runs a command line through the shell; its exit status, -1 when it did
+// not end normally.
+int run_command(const std::string& command);
 // True when a new file of a save of path ("name~" and more) is left beside it.
 bool new_file_left(const std::string& path);
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "library/state.h"
+#include "qpl/com_start.h"
+#include "qpl/dictionary.h"
 #include "qpl/executor.h"
 #include "qpl/tasks.h"
 #include "qpl/tokens.h"
@@ -134,6 +136,21 @@ class translator_test : public com_test {
   static int sink(void* context, const uint8_t* bytes, int32_t, int32_t count) {
     static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
     return 0;
+  }
+};
+
+// The translators with qor_com's own data dictionary and hooks, as the
+// program verifies, in place of the fake dictionary.
+class dictionary_translator_test : public translator_test {
+ protected:
+  void SetUp() override {
+    translator_test::SetUp();
+    qor::init_dictionary();
+    qor::install_qor_com_hooks();
+  }
+  void TearDown() override {
+    qor::free_dictionary();
+    translator_test::TearDown();
   }
 };
 
